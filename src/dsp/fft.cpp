@@ -6,31 +6,44 @@
 
 namespace dsp {
 
-RealFft::RealFft(Index n) : n_(n) {
+RealFft::RealFft(Index n, int outputs) : n_(n) {
+    if (n < 1 || outputs < 1) throw std::bad_alloc();
+    const auto lines = static_cast<size_t>(n / 2 + 1);
     in_ = static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<size_t>(n)));
-    out_ = static_cast<std::complex<double>*>(
-        fftw_malloc(sizeof(fftw_complex) * static_cast<size_t>(n / 2 + 1)));
-    if (!in_ || !out_) {
-        fftw_free(in_);
-        fftw_free(out_);
-        throw std::bad_alloc();
+    if (!in_) throw std::bad_alloc();
+    out_.assign(static_cast<size_t>(outputs), nullptr);
+    for (auto& out : out_) {
+        out = static_cast<std::complex<double>*>(fftw_malloc(sizeof(fftw_complex) * lines));
+        if (!out) {
+            release();
+            throw std::bad_alloc();
+        }
     }
     // FFTW_ESTIMATE plans in microseconds and never touches the buffers while planning.
+    // Every slot comes from fftw_malloc, so all share the alignment the plan was made for
+    // and the new-array execute may write to any of them.
     plan_ = fftw_plan_dft_r2c_1d(static_cast<int>(n), in_,
-                                 reinterpret_cast<fftw_complex*>(out_), FFTW_ESTIMATE);
+                                 reinterpret_cast<fftw_complex*>(out_[0]), FFTW_ESTIMATE);
     if (!plan_) {
-        fftw_free(in_);
-        fftw_free(out_);
+        release();
         throw std::bad_alloc();
     }
 }
 
-RealFft::~RealFft() {
-    fftw_destroy_plan(static_cast<fftw_plan>(plan_));
+RealFft::~RealFft() { release(); }
+
+void RealFft::release() {
+    if (plan_) fftw_destroy_plan(static_cast<fftw_plan>(plan_));
+    plan_ = nullptr;
     fftw_free(in_);
-    fftw_free(out_);
+    in_ = nullptr;
+    for (auto& out : out_) fftw_free(out);
+    out_.clear();
 }
 
-void RealFft::execute() { fftw_execute(static_cast<fftw_plan>(plan_)); }
+void RealFft::execute(int slot) {
+    fftw_execute_dft_r2c(static_cast<fftw_plan>(plan_), in_,
+                         reinterpret_cast<fftw_complex*>(out_[static_cast<size_t>(slot)]));
+}
 
 }  // namespace dsp

@@ -4,6 +4,7 @@
 // Not thread-safe (FFTW's planner is not); the program calls it on its GUI thread only.
 
 #include <complex>
+#include <vector>
 
 #include "dsp/signal.hpp"
 
@@ -11,27 +12,34 @@ namespace dsp {
 
 class RealFft {
 public:
-    // A transform of n >= 1 real points giving n / 2 + 1 complex lines.
-    explicit RealFft(Index n);
+    // A transform of n >= 1 real points giving n / 2 + 1 complex lines, with `outputs`
+    // separate output buffers (slots), so that the spectra of several blocks can be held at
+    // once (a reference and its response) while one plan serves them all.
+    explicit RealFft(Index n, int outputs = 1);
     ~RealFft();
     RealFft(const RealFft&) = delete;
     RealFft& operator=(const RealFft&) = delete;
 
     Index size() const { return n_; }
     Index lines() const { return n_ / 2 + 1; }
+    int outputs() const { return static_cast<int>(out_.size()); }
 
     // The n input values; filled by the caller before execute(), left as they were by it.
     double* input() { return in_; }
-    // The lines() unnormalised output values X[k] = sum_n x[n] exp(-2 pi i k n / N).
-    const std::complex<double>* output() const { return out_; }
+    // The lines() unnormalised output values X[k] = sum_n x[n] exp(-2 pi i k n / N) that
+    // the last execute(slot) wrote.
+    const std::complex<double>* output(int slot = 0) const { return out_[slot]; }
 
-    void execute();
+    // Transforms input() into output(slot).
+    void execute(int slot = 0);
 
 private:
+    void release();
+
     Index n_;
-    double* in_;
-    std::complex<double>* out_;
-    void* plan_;
+    double* in_ = nullptr;
+    std::vector<std::complex<double>*> out_;
+    void* plan_ = nullptr;
 };
 
 }  // namespace dsp

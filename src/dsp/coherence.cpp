@@ -1,0 +1,93 @@
+#include "dsp/coherence.hpp"
+
+#include <complex>
+#include <vector>
+
+#include "common/user_error.hpp"
+#include "dsp/blocks.hpp"
+#include "dsp/fft.hpp"
+#include "dsp/spectral.hpp"
+
+namespace dsp {
+
+template <class T, class U>
+CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double fs,
+                          Index nfft, double overlap, std::string_view window) {
+    if (!x.one_d) throw common::UserError("Coherence takes one reference channel.");
+    if (x.rows != y.rows)
+        throw common::UserError("Reference and response must have the same number of samples.");
+    const std::vector<Index> starts = segment_starts(x.rows, nfft, overlap);
+    if (starts.size() < 2)
+        throw common::UserError(
+            "Coherence needs at least 2 averages: with 1 it is always 1. Use a smaller block "
+            "size.");
+    const Eigen::VectorXd w = make_window(window, nfft);
+
+    // Slot 0 holds the reference's spectrum while slot 1 takes each response in turn.
+    RealFft fft(nfft, 2);
+    const Index lines = fft.lines();
+    const Index responses = y.cols;
+    Eigen::VectorXd Gxx = Eigen::VectorXd::Zero(lines);
+    Eigen::MatrixXd Gyy = Eigen::MatrixXd::Zero(lines, responses);
+    // Re and Im of Gxy in one column pair per response: 2 lines doubles each.
+    Eigen::MatrixXd Gxy = Eigen::MatrixXd::Zero(2 * lines, responses);
+
+    for (const Index s : starts) {
+        copy_windowed_block(x, 0, s, w.data(), nfft, fft.input());
+        fft.execute(0);
+        add_power(fft.output(0), lines, Gxx.data());
+        const double* X = reinterpret_cast<const double*>(fft.output(0));
+        for (Index n = 0; n < responses; ++n) {
+            copy_windowed_block(y, n, s, w.data(), nfft, fft.input());
+            fft.execute(1);
+            const double* Y = reinterpret_cast<const double*>(fft.output(1));
+            double* yy = Gyy.col(n).data();
+            double* xy = Gxy.col(n).data();
+            for (Index k = 0; k < lines; ++k) {
+                const double xr = X[2 * k], xi = X[2 * k + 1];
+                const double yr = Y[2 * k], yi = Y[2 * k + 1];
+                yy[k] += yr * yr + yi * yi;
+                // conj(X) Y
+                xy[2 * k] += xr * yr + xi * yi;
+                xy[2 * k + 1] += xr * yi - xi * yr;
+            }
+        }
+    }
+
+    CoherenceResult result;
+    result.f = frequency_lines(nfft, fs);
+    result.navg = static_cast<Index>(starts.size());
+    result.C.resize(lines, responses);
+    for (Index n = 0; n < responses; ++n) {
+        for (Index k = 0; k < lines; ++k) {
+            const double power = Gxx[k] * Gyy(k, n);
+            double c = 0.0;
+            if (power > 0.0) {
+                const double re = Gxy(2 * k, n), im = Gxy(2 * k + 1, n);
+                c = (re * re + im * im) / power;
+                if (c > 1.0) c = 1.0;
+            }
+            result.C(k, n) = c;
+        }
+    }
+    return result;
+}
+
+#define ORVANE_COHERENCE_INSTANTIATE(T, U)                                                   \
+    template CoherenceResult coherence<T, U>(const SignalView<T>&, const SignalView<U>&,     \
+                                             double, Index, double, std::string_view);
+#define ORVANE_COHERENCE_INSTANTIATE_ALL(T)                                                  \
+    ORVANE_COHERENCE_INSTANTIATE(T, float)                                                   \
+    ORVANE_COHERENCE_INSTANTIATE(T, double)                                                  \
+    ORVANE_COHERENCE_INSTANTIATE(T, std::int16_t)                                            \
+    ORVANE_COHERENCE_INSTANTIATE(T, std::int32_t)
+
+ORVANE_COHERENCE_INSTANTIATE_ALL(float)
+ORVANE_COHERENCE_INSTANTIATE_ALL(double)
+ORVANE_COHERENCE_INSTANTIATE_ALL(std::int16_t)
+ORVANE_COHERENCE_INSTANTIATE_ALL(std::int32_t)
+
+#undef ORVANE_COHERENCE_INSTANTIATE_ALL
+#undef ORVANE_COHERENCE_INSTANTIATE
+
+}  // namespace dsp

@@ -1,0 +1,180 @@
+// The panel's construction, its toolbar and the conversions between data and view coordinates.
+
+#include "gui/plot_panel.hpp"
+
+#include <QButtonGroup>
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPen>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "gui/axis_items.hpp"
+#include "gui/theme.hpp"
+#include "gui/zoom_box.hpp"
+#include "plot/image_item.hpp"
+#include "plot/legend_item.hpp"
+#include "plot/plot_item.hpp"
+#include "plot/plot_scene.hpp"
+#include "plot/plot_widget.hpp"
+#include "plot/scatter_item.hpp"
+#include "plot/text_item.hpp"
+
+namespace gui {
+
+namespace {
+
+QString qtext(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+PlotPanel::PlotPanel(files::PlotFormat& fmt, files::LabelList& labels,
+                     RangeTableOperation metric_table, std::function<void()> on_change,
+                     bool with_scales, bool with_log)
+    : QWidget(nullptr),
+      fmt_(fmt),
+      labels_(labels),
+      metric_table_(std::move(metric_table)),
+      on_change_(std::move(on_change)),
+      with_scales_(with_scales),
+      with_log_(with_log)
+{
+    box = new ZoomBox;
+    auto* bottom_axis = new PlainLogAxis(plot::AxisItem::Orientation::Bottom);
+    left_axis = new NamedRowAxis(plot::AxisItem::Orientation::Left);
+    widget = new plot::PlotWidget(box, bottom_axis, left_axis, plot_style());
+    plot = widget->plotItem();
+
+    legend = plot->addLegend(QPointF(-10, 10));
+    legend->setBrush(to_qcolor("#ffffffd0"));
+    legend->setVisible(false);
+
+    // Files dropped on the plot must reach the page underneath.
+    widget->setAcceptDrops(false);
+    widget->viewport()->setAcceptDrops(false);
+
+    // Made once and reused by every image draw. It is in the plot only while an image is shown;
+    // this parent deletes it even if no image ever was (each owner unregisters on deletion).
+    image_item = new plot::ImageItem;
+    image_item->setParent(this);
+
+    hover_dot = new plot::ScatterItem;
+    hover_dot->setSize(9);
+    hover_dot->setBrush(to_qcolor(ACCENT));
+    hover_dot->setPen(QPen(Qt::white, 1));
+    hover_text = new plot::TextItem;
+    hover_text->setColour(to_qcolor(TEXT));
+    hover_text->setFill(to_qcolor("#fffffff0"));
+    hover_text->setBorder(QPen(to_qcolor("#d5d9e0"), 1));
+    for (plot::ViewItem* item : {static_cast<plot::ViewItem*>(hover_dot),
+                                 static_cast<plot::ViewItem*>(hover_text)}) {
+        item->setZValue(100);
+        box->addItem(item, true);
+        item->setVisible(false);
+    }
+
+    table = new QTableWidget;
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setMaximumHeight(170);
+    table->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(make_toolbar());
+    layout->addWidget(widget, 1);
+    layout->addWidget(table);
+
+    connect(box, &plot::ViewBox::rangeChanged, this, [this] { guarded([this] { place_labels(); }); });
+    connect(widget->plotScene(), &plot::PlotScene::mouseMoved, this,
+            [this](QPointF scene_pos) { guarded([this, scene_pos] { mouse_moved(scene_pos); }); });
+    connect(widget->plotScene(), &plot::PlotScene::mouseClicked, this,
+            [this](plot::ClickEvent& event) { guarded([this, &event] { mouse_clicked(event); }); });
+
+    apply_format();
+}
+
+PlotPanel::~PlotPanel() = default;
+
+QHBoxLayout* PlotPanel::make_toolbar()
+{
+    auto* bar = new QHBoxLayout;
+    zoom_buttons.clear();
+    auto* group = new QButtonGroup(this);
+    for (const auto& [mode, text] : ZOOM_MODES) {
+        auto* button = new QPushButton(qtext(text));
+        button->setCheckable(true);
+        const std::string_view chosen = mode;
+        connect(button, &QPushButton::clicked, this,
+                [this, chosen] { guarded([this, chosen] { box->set_zoom(chosen); }); });
+        group->addButton(button);
+        bar->addWidget(button);
+        zoom_buttons.emplace_back(mode, button);
+    }
+    zoom_buttons.front().second->setChecked(true);
+
+    fit_button = new QPushButton(QStringLiteral("Fit all"));
+    connect(fit_button, &QPushButton::clicked, this, [this] { guarded([this] { fit(); }); });
+    bar->addWidget(fit_button);
+    bar->addStretch(1);
+
+    colour_range = new QWidget;
+    auto* range_layout = new QHBoxLayout(colour_range);
+    range_layout->setContentsMargins(0, 0, 0, 0);
+    z_low = new QLineEdit;
+    z_high = new QLineEdit;
+    full_range_button = new QPushButton(QStringLiteral("Full range"));
+    full_range_button->setToolTip(
+        QStringLiteral("Colours from the lowest to the highest value in the image"));
+    connect(full_range_button, &QPushButton::clicked, this,
+            [this] { guarded([this] { full_colour_range(); }); });
+    range_layout->addWidget(new QLabel(QStringLiteral("Colours from")));
+    range_layout->addWidget(z_low);
+    range_layout->addWidget(new QLabel(QStringLiteral("to")));
+    range_layout->addWidget(z_high);
+    range_layout->addWidget(full_range_button);
+    for (QLineEdit* field : {z_low, z_high}) {
+        auto* validator = new QDoubleValidator(field);
+        // Typed numbers are read the same way whatever the system's locale.
+        validator->setLocale(QLocale::c());
+        field->setValidator(validator);
+        field->setFixedWidth(70);
+        connect(field, &QLineEdit::editingFinished, this,
+                [this] { guarded([this] { typed_colour_range(); }); });
+    }
+    colour_range->hide();
+    bar->addWidget(colour_range);
+
+    format_button = new QPushButton(QStringLiteral("Format…"));
+    connect(format_button, &QPushButton::clicked, this, [this] { guarded([this] { ask_format(); }); });
+    bar->addWidget(format_button);
+    return bar;
+}
+
+double PlotPanel::view_x(double x) const { return x_log_ ? std::log10(x) : x; }
+
+double PlotPanel::data_x(double vx) const { return x_log_ ? std::pow(10.0, vx) : vx; }
+
+double PlotPanel::view_y(double y) const { return y_log_ ? std::log10(y) : y; }
+
+void PlotPanel::guarded(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (...) {
+        dialogs.unexpected(this, std::current_exception());
+    }
+}
+
+}  // namespace gui

@@ -1,0 +1,288 @@
+#include "plot/axis_item.hpp"
+
+#include <QFontMetricsF>
+#include <QGraphicsSceneResizeEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plot {
+
+namespace {
+
+constexpr double MAJOR_TICK = 5.0;
+constexpr double MINOR_TICK = 3.0;
+constexpr double TEXT_GAP = 3.0;
+constexpr double LABEL_GAP = 4.0;
+constexpr double EDGE_MARGIN = 2.0;
+// Free room between neighbouring tick texts, in pixels.
+constexpr double TEXT_SEPARATION = 6.0;
+
+// Text of a linear tick: enough decimals to tell ticks of this spacing apart, exponent form
+// only for very large or very small magnitudes.
+QString linearText(double v, double spacing, double maxAbs) {
+    if (std::abs(v) < 1e-9 * spacing) v = 0.0;
+    if (v == 0.0) return QStringLiteral("0");
+    const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(spacing) - 1e-9)));
+    if (maxAbs >= 1e15 || maxAbs < 1e-4 || decimals > 12) {
+        const int digits = std::clamp(
+            static_cast<int>(std::ceil(std::log10(maxAbs / spacing) - 1e-9)) + 1, 1, 17);
+        return QString::number(v, 'g', digits);
+    }
+    return QString::number(v, 'f', decimals);
+}
+
+}  // namespace
+
+AxisItem::AxisItem(Orientation orientation, QGraphicsItem* parent)
+    : QGraphicsWidget(parent), orientation_(orientation) {
+    setAcceptedMouseButtons(Qt::NoButton);
+    setFlag(QGraphicsItem::ItemHasNoContents, false);
+    refresh();
+}
+
+void AxisItem::setRange(double low, double high) {
+    if (low == low_ && high == high_) return;
+    low_ = low;
+    high_ = high;
+    refresh();
+}
+
+void AxisItem::setLogMode(bool log) {
+    if (log == log_) return;
+    log_ = log;
+    refresh();
+}
+
+void AxisItem::setLabel(const QString& text, double pointSize, QColor colour) {
+    label_ = text;
+    labelPointSize_ = pointSize > 0 ? pointSize : 10.0;
+    labelColour_ = colour;
+    refresh();
+}
+
+double AxisItem::labelHeight() const {
+    if (label_.isEmpty()) return 0.0;
+    QFont font;
+    font.setPointSizeF(labelPointSize_);
+    return QFontMetricsF(font).height();
+}
+
+void AxisItem::setTickFont(const QFont& font) {
+    tickFont_ = font;
+    refresh();
+}
+
+void AxisItem::setForeground(QColor colour) {
+    foreground_ = colour;
+    update();
+}
+
+void AxisItem::setGrid(std::optional<double> alpha) {
+    prepareGeometryChange();
+    grid_ = alpha;
+    update();
+}
+
+void AxisItem::setFixedWidth(double pixels) {
+    fixedWidth_ = pixels;
+    refresh();
+}
+
+void AxisItem::setAutoWidth() {
+    fixedWidth_.reset();
+    refresh();
+}
+
+void AxisItem::setGridArea(const QRectF& area) {
+    if (area == gridArea_) return;
+    prepareGeometryChange();
+    gridArea_ = area;
+    update();
+}
+
+void AxisItem::invalidate() { refresh(); }
+
+double AxisItem::lengthPx() const {
+    return orientation_ == Orientation::Bottom ? size().width() : size().height();
+}
+
+void AxisItem::resizeEvent(QGraphicsSceneResizeEvent* event) {
+    QGraphicsWidget::resizeEvent(event);
+    const bool lengthChanged = orientation_ == Orientation::Bottom
+                                   ? event->oldSize().width() != event->newSize().width()
+                                   : event->oldSize().height() != event->newSize().height();
+    if (lengthChanged) refresh();
+}
+
+// ---- hooks -----------------------------------------------------------------------------------
+
+TickLevels AxisItem::tickValues(double low, double high, double sizePx) const {
+    return log_ ? logTickValues(low, high, sizePx) : linearTickValues(low, high, sizePx);
+}
+
+QStringList AxisItem::tickStrings(const std::vector<double>& values, double scale, double spacing) const {
+    if (log_) return logTickStrings(values, scale, spacing);
+    double maxAbs = 0.0;
+    for (double v : values) maxAbs = std::max(maxAbs, std::abs(v * scale));
+    QStringList texts;
+    for (double v : values) texts << linearText(v * scale, spacing * scale, maxAbs);
+    return texts;
+}
+
+QStringList AxisItem::logTickStrings(const std::vector<double>& values, double, double) const {
+    QStringList texts;
+    for (double v : values) texts << QString::number(std::pow(10.0, v), 'g', 6);
+    return texts;
+}
+
+// ---- ticks as drawn ------------------------------------------------------------------------
+
+std::vector<AxisItem::Tick> AxisItem::ticks() const {
+    if (ticksValid_) return ticks_;
+    ticks_.clear();
+    ticksValid_ = true;
+    const double length = lengthPx();
+    const double span = high_ - low_;
+    if (!(span > 0.0) || !std::isfinite(span)) return ticks_;
+
+    const QFontMetricsF metrics(tickFont_);
+    const bool horizontal = orientation_ == Orientation::Bottom;
+    const double tolerance = span * 1e-9;
+    // Occupied extents along the axis (pixels) of the texts kept so far.
+    std::vector<std::pair<double, double>> taken;
+    const TickLevels levels = tickValues(low_, high_, length);
+    for (std::size_t li = 0; li < levels.size(); ++li) {
+        const TickLevel& level = levels[li];
+        std::vector<double> values;
+        for (double v : level.values)
+            if (std::isfinite(v) && v >= low_ - tolerance && v <= high_ + tolerance) values.push_back(v);
+        if (values.empty()) continue;
+        const QStringList texts = tickStrings(values, 1.0, level.spacing);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            QString text = i < static_cast<std::size_t>(texts.size()) ? texts[static_cast<int>(i)] : QString();
+            if (!text.isEmpty()) {
+                const double at = (values[i] - low_) / span * length;
+                const double extent = horizontal ? metrics.horizontalAdvance(text) : metrics.height();
+                const double a = at - extent / 2 - TEXT_SEPARATION / 2;
+                const double b = at + extent / 2 + TEXT_SEPARATION / 2;
+                const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const auto& t) {
+                    return a < t.second && b > t.first;
+                });
+                if (overlaps) text.clear();
+                else taken.emplace_back(a, b);
+            }
+            ticks_.push_back(Tick{values[i], text, li == 0});
+        }
+    }
+    return ticks_;
+}
+
+double AxisItem::preferredThickness() const {
+    if (orientation_ != Orientation::Bottom && fixedWidth_) return *fixedWidth_;
+    const QFontMetricsF metrics(tickFont_);
+    const double label = label_.isEmpty() ? 0.0 : labelHeight() + LABEL_GAP;
+    if (orientation_ == Orientation::Bottom)
+        return MAJOR_TICK + TEXT_GAP + metrics.height() + label + EDGE_MARGIN;
+    double widest = 0.0;
+    for (const Tick& t : ticks())
+        if (!t.text.isEmpty()) widest = std::max(widest, metrics.horizontalAdvance(t.text));
+    return MAJOR_TICK + TEXT_GAP + std::ceil(widest) + label + EDGE_MARGIN;
+}
+
+void AxisItem::refresh() {
+    ticksValid_ = false;
+    const double next = preferredThickness();
+    update();
+    if (next != thickness_) {
+        thickness_ = next;
+        emit thicknessChanged();
+    }
+}
+
+// ---- painting ------------------------------------------------------------------------------
+
+QRectF AxisItem::boundingRect() const {
+    QRectF own(QPointF(0, 0), size());
+    if (grid_ && !gridArea_.isEmpty()) own = own.united(mapFromParent(gridArea_).boundingRect());
+    return own.adjusted(-60, -20, 60, 20);   // tick texts may reach past the ends
+}
+
+void AxisItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const double span = high_ - low_;
+    if (!(span > 0.0)) return;
+    const double w = size().width();
+    const double h = size().height();
+    const double length = lengthPx();
+    const bool horizontal = orientation_ == Orientation::Bottom;
+    const auto at = [&](double v) {
+        const double f = (v - low_) / span;
+        return horizontal ? f * length : (1.0 - f) * length;
+    };
+    const std::vector<Tick> all = ticks();
+
+    if (grid_ && !gridArea_.isEmpty()) {
+        const QRectF area = mapFromParent(gridArea_).boundingRect();
+        for (const Tick& t : all) {
+            QColor c = foreground_;
+            c.setAlphaF(std::clamp(*grid_ * (t.major ? 1.0 : 0.5), 0.0, 1.0));
+            QPen pen(c);
+            pen.setCosmetic(true);
+            painter->setPen(pen);
+            const double p = at(t.value);
+            if (horizontal) painter->drawLine(QPointF(p, area.top()), QPointF(p, area.bottom()));
+            else painter->drawLine(QPointF(area.left(), p), QPointF(area.right(), p));
+        }
+    }
+
+    QPen pen(foreground_);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->setFont(tickFont_);
+    const QFontMetricsF metrics(tickFont_);
+    // Axis line on the side facing the plot area.
+    if (horizontal) painter->drawLine(QPointF(0, 0), QPointF(w, 0));
+    else if (orientation_ == Orientation::Left) painter->drawLine(QPointF(w, 0), QPointF(w, h));
+    else painter->drawLine(QPointF(0, 0), QPointF(0, h));
+
+    for (const Tick& t : all) {
+        const double p = at(t.value);
+        const double len = t.major ? MAJOR_TICK : MINOR_TICK;
+        if (horizontal) painter->drawLine(QPointF(p, 0), QPointF(p, len));
+        else if (orientation_ == Orientation::Left) painter->drawLine(QPointF(w - len, p), QPointF(w, p));
+        else painter->drawLine(QPointF(0, p), QPointF(len, p));
+        if (t.text.isEmpty()) continue;
+        const double tw = metrics.horizontalAdvance(t.text);
+        const double th = metrics.height();
+        QRectF box;
+        if (horizontal) box = QRectF(p - tw / 2, MAJOR_TICK + TEXT_GAP, tw, th);
+        else if (orientation_ == Orientation::Left) box = QRectF(w - MAJOR_TICK - TEXT_GAP - tw, p - th / 2, tw, th);
+        else box = QRectF(MAJOR_TICK + TEXT_GAP, p - th / 2, tw, th);
+        painter->drawText(box, Qt::AlignCenter | Qt::TextDontClip, t.text);
+    }
+
+    if (!label_.isEmpty()) {
+        QFont font;
+        font.setPointSizeF(labelPointSize_);
+        painter->setFont(font);
+        painter->setPen(labelColour_.isValid() ? labelColour_ : foreground_);
+        const double lh = QFontMetricsF(font).height();
+        if (horizontal) {
+            painter->drawText(QRectF(0, h - lh - EDGE_MARGIN, w, lh), Qt::AlignCenter | Qt::TextDontClip, label_);
+        } else {
+            painter->save();
+            if (orientation_ == Orientation::Left) {
+                painter->translate(EDGE_MARGIN, h);
+                painter->rotate(-90);
+            } else {
+                painter->translate(w - EDGE_MARGIN, 0);
+                painter->rotate(90);
+            }
+            painter->drawText(QRectF(0, 0, h, lh), Qt::AlignCenter | Qt::TextDontClip, label_);
+            painter->restore();
+        }
+    }
+}
+
+}  // namespace plot

@@ -1,0 +1,82 @@
+#pragma once
+// A line through (x, y) samples shared with their owner (never copied). x is ascending. The
+// item draws only what is visible (one sample past each edge), thins long curves per pixel
+// column to the column's first, lowest, highest and last sample (so every peak survives), and
+// breaks the line at every non-finite sample. On a logarithmic axis it draws log10 of the data;
+// samples at or below zero there are breaks as well.
+
+#include "plot/shared_array.hpp"
+#include "plot/view_item.hpp"
+
+#include <QPen>
+#include <QPolygonF>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace plot {
+
+// Index of the sample of ascending xs nearest to x: the first index whose value is not less
+// than x (clamped to the last index), moved one down when the sample below is at least as
+// near. xs must not be empty. O(log n).
+std::size_t nearestIndex(std::span<const double> xs, double x);
+
+class CurvePyramid;
+
+class CurveItem : public ViewItem {
+    Q_OBJECT
+public:
+    CurveItem(SharedArray x, SharedArray y, const QPen& pen = QPen(), QGraphicsItem* parent = nullptr);
+    ~CurveItem() override;
+
+    void setData(SharedArray x, SharedArray y);
+    const SharedArray& xData() const { return x_; }
+    const SharedArray& yData() const { return y_; }
+    std::size_t size() const { return x_.size < y_.size ? x_.size : y_.size; }
+
+    // The pen is always made cosmetic: its width is in screen pixels at any zoom.
+    void setPen(const QPen& pen);
+    QPen pen() const { return pen_; }
+
+    // A named curve gets a legend entry when added to a plot.
+    void setName(const QString& name);
+    QString name() const { return name_; }
+
+    void setLogMode(bool x, bool y);
+
+    // Nearest sample to a data x (see nearestIndex); size() must be > 0.
+    std::size_t nearestIndex(double x) const;
+
+    // Extent of the drawable samples in view coordinates (computed once per log mode).
+    std::optional<QRectF> dataBounds() const override;
+
+    // The polylines (local pixel coordinates) drawn for the present view; cached per view
+    // range and box size. Exposed for tests.
+    const std::vector<QPolygonF>& polylines() const;
+
+    void viewChanged() override;
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    void rebuild() const;
+
+    SharedArray x_;
+    SharedArray y_;
+    QPen pen_;
+    QString name_;
+    bool logX_ = false;
+    bool logY_ = false;
+
+    std::unique_ptr<CurvePyramid> pyramid_;
+    mutable std::optional<QRectF> bounds_;
+    mutable bool boundsValid_ = false;
+    mutable std::vector<QPolygonF> lines_;
+    mutable bool linesValid_ = false;
+};
+
+}  // namespace plot

@@ -1,0 +1,81 @@
+#include "wav_fixtures.hpp"
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include "files/paths.hpp"
+
+namespace testing_files {
+
+TempDir::TempDir() {
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / ("orvane-files-test-" + std::to_string(rd()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void write_sound(const std::string& path, int format, int channels, int fs,
+                 const std::vector<double>& frames) {
+    SF_INFO info{};
+    info.samplerate = fs;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) throw std::runtime_error(std::string("sf_open for writing: ") + sf_strerror(nullptr));
+    const sf_count_t n = static_cast<sf_count_t>(frames.size()) / channels;
+    const sf_count_t written = n ? sf_writef_double(f, frames.data(), n) : 0;
+    sf_close(f);
+    if (written != n) throw std::runtime_error("sf_writef_double wrote too little");
+}
+
+std::vector<double> ramp(int frames, int channels) {
+    std::vector<double> out(static_cast<std::size_t>(frames * channels));
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            out[static_cast<std::size_t>(i * channels + c)] =
+                0.5 * (static_cast<double>(i % 64) / 64.0 - 0.5) + 0.1 * c;
+    return out;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+files::FileRecord memory_file(const std::string& name, double fs, files::Index rows,
+                              files::Index columns, const std::string& dataset) {
+    files::FloatMatrix x(rows, columns);
+    for (files::Index r = 0; r < rows; ++r)
+        for (files::Index c = 0; c < columns; ++c) x(r, c) = static_cast<float>(r + 1000 * c);
+    return files::FileRecord{name, "/recordings/" + name, fs, files::Samples(std::move(x)),
+                             dataset};
+}
+
+void append_file(files::Session& session, files::FileRecord file, const std::string& type) {
+    const int index = static_cast<int>(session.files.size());
+    const files::Index columns = file.x.cols();
+    const std::string base = files::stem(file.name);
+    session.files.push_back(std::move(file));
+    for (files::Index c = 0; c < columns; ++c) {
+        files::ChannelRecord ch;
+        ch.file = index;
+        ch.column = static_cast<int>(c);
+        ch.name = columns == 1 ? base : base + " ch" + std::to_string(c + 1);
+        ch.type = type.empty() ? "Not labelled" : type;
+        session.channels.push_back(ch);
+    }
+}
+
+}  // namespace testing_files

@@ -1,0 +1,51 @@
+#pragma once
+// Test recordings made on the fly through libsndfile in a temporary folder, so no binary
+// fixture is committed; and in-memory sessions for the tests that need no file at all.
+
+#include <sndfile.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/session.hpp"
+
+namespace testing_files {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Writes `frames` (frame-major, channels interleaved) at `path` in `format` (e.g.
+// SF_FORMAT_WAV | SF_FORMAT_PCM_16); the values go through libsndfile's double writer with its
+// default normalisation. Fails the calling test through an exception if libsndfile refuses.
+void write_sound(const std::string& path, int format, int channels, int fs,
+                 const std::vector<double>& frames);
+
+// Interleaved frames of a small ramp per channel, values inside (-1, 1).
+std::vector<double> ramp(int frames, int channels);
+
+// Writes a text file.
+void write_text(const std::string& path, const std::string& text);
+
+// An in-memory file record of `rows` x `columns` float samples (value r + 1000 c), for tests
+// that need a session shape and no WAV file.
+files::FileRecord memory_file(const std::string& name, double fs, files::Index rows,
+                              files::Index columns, const std::string& dataset = "");
+
+// Appends `file` and one channel per column named "<stem> ch<k>" (or the stem for one column)
+// with type `type`.
+void append_file(files::Session& session, files::FileRecord file, const std::string& type = "");
+
+}  // namespace testing_files

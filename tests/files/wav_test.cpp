@@ -1,0 +1,261 @@
+#include "files/wav.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "common/user_error.hpp"
+#include "wav_fixtures.hpp"
+
+namespace {
+
+using files::read_wav;
+using testing_files::ramp;
+using testing_files::TempDir;
+using testing_files::write_sound;
+
+// The message of the user error that reading `path` ends in ("" when it reads).
+std::string read_error(const std::string& path) {
+    try {
+        read_wav(path);
+    } catch (const common::UserError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+struct SubtypeCase {
+    const char* label;
+    int format;
+    bool is_double;
+    double tolerance;  // quantisation of the encoding
+};
+
+class WavSubtype : public ::testing::TestWithParam<SubtypeCase> {};
+
+TEST_P(WavSubtype, ElementTypeAndValuesFollowTheEncoding) {
+    const SubtypeCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("rec.wav");
+    const auto frames = ramp(300, 2);
+    write_sound(path, c.format, 2, 48000, frames);
+    {  // the fixture really is of the container and encoding under test
+        SF_INFO info{};
+        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr);
+        sf_close(f);
+        ASSERT_EQ(info.format, c.format);
+    }
+
+    const files::WavData wav = read_wav(path);
+    EXPECT_EQ(wav.x.is_double(), c.is_double);
+    ASSERT_EQ(wav.x.rows(), 300);
+    ASSERT_EQ(wav.x.cols(), 2);
+    EXPECT_EQ(wav.fs, 48000.0);
+    for (int i = 0; i < 300; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_NEAR(wav.x.value(i, ch), frames[static_cast<std::size_t>(2 * i + ch)],
+                        c.tolerance)
+                << "frame " << i << " channel " << ch;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, WavSubtype,
+    ::testing::Values(SubtypeCase{"pcm_u8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, false, 1.0 / 64},
+                      SubtypeCase{"pcm16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, false, 1e-4},
+                      SubtypeCase{"pcm24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, false, 1e-6},
+                      SubtypeCase{"pcm32", SF_FORMAT_WAV | SF_FORMAT_PCM_32, true, 1e-9},
+                      SubtypeCase{"float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, false, 1e-7},
+                      SubtypeCase{"double", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, true, 0.0},
+                      SubtypeCase{"ulaw", SF_FORMAT_WAV | SF_FORMAT_ULAW, false, 0.02},
+                      SubtypeCase{"wavex_pcm24", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, false, 1e-6},
+                      SubtypeCase{"wavex_pcm32", SF_FORMAT_WAVEX | SF_FORMAT_PCM_32, true, 1e-9},
+                      SubtypeCase{"rf64_pcm16", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, false, 1e-4},
+                      SubtypeCase{"rf64_double", SF_FORMAT_RF64 | SF_FORMAT_DOUBLE, true, 0.0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ReadWav, SixteenBitFullScaleAndSilence) {
+    TempDir dir;
+    const std::string path = dir.file("edges.wav");
+    // Raw 16-bit values through the short writer: the most negative sample, silence, the most
+    // positive one.
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    const short samples[] = {-32768, 0, 32767};
+    ASSERT_EQ(sf_writef_short(f, samples, 3), 3);
+    sf_close(f);
+
+    const files::WavData wav = read_wav(path);
+    ASSERT_FALSE(wav.x.is_double());
+    EXPECT_EQ(wav.x.floats()(0, 0), -1.0f);
+    EXPECT_EQ(wav.x.floats()(1, 0), 0.0f);
+    EXPECT_EQ(wav.x.floats()(2, 0), 32767.0f / 32768.0f);
+}
+
+TEST(ReadWav, ChannelsKeepTheirOrderAndMonoIsOneColumn) {
+    TempDir dir;
+    write_sound(dir.file("mono.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, {0.25, -0.5});
+    const files::WavData mono = read_wav(dir.file("mono.wav"));
+    EXPECT_EQ(mono.x.rows(), 2);
+    EXPECT_EQ(mono.x.cols(), 1);
+    EXPECT_EQ(mono.fs, 44100.0);
+
+    // Channel c holds the value c / 8 in every frame.
+    std::vector<double> frames;
+    for (int i = 0; i < 10; ++i)
+        for (int c = 0; c < 4; ++c) frames.push_back(c / 8.0);
+    write_sound(dir.file("four.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4, 8000, frames);
+    const files::WavData four = read_wav(dir.file("four.wav"));
+    ASSERT_EQ(four.x.cols(), 4);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(four.x.value(9, c), c / 8.0);
+}
+
+TEST(ReadWav, FloatSamplesBeyondFullScaleStayAsStored) {
+    TempDir dir;
+    write_sound(dir.file("loud.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 8000, {3.5, -12.25});
+    const files::WavData wav = read_wav(dir.file("loud.wav"));
+    EXPECT_EQ(wav.x.floats()(0, 0), 3.5f);
+    EXPECT_EQ(wav.x.floats()(1, 0), -12.25f);
+}
+
+TEST(ReadWav, OtherContainersAreRefusedWhateverTheirName) {
+    TempDir dir;
+    const auto frames = ramp(100, 1);
+    write_sound(dir.file("aiff.wav"), SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 8000, frames);
+    write_sound(dir.file("flac.wav"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, frames);
+    write_sound(dir.file("w64.wav"), SF_FORMAT_W64 | SF_FORMAT_PCM_16, 1, 8000, frames);
+    EXPECT_EQ(read_error(dir.file("aiff.wav")), "aiff.wav is not a WAV file.");
+    EXPECT_EQ(read_error(dir.file("flac.wav")), "flac.wav is not a WAV file.");
+    EXPECT_EQ(read_error(dir.file("w64.wav")), "w64.wav is not a WAV file.");
+
+    // The content decides, not the extension.
+    write_sound(dir.file("really_wav.aiff"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, frames);
+    EXPECT_EQ(read_wav(dir.file("really_wav.aiff")).x.rows(), 100);
+}
+
+TEST(ReadWav, UnreadableFilesNameOnlyTheBaseNameAndKeepTheCause) {
+    TempDir dir;
+    testing_files::write_text(dir.file("empty.wav"), "");
+    testing_files::write_text(dir.file("notes.wav"), "These are my notes, not a recording.\n");
+    for (const std::string name : {"missing.wav", "empty.wav", "notes.wav"}) {
+        try {
+            read_wav(dir.file(name));
+            ADD_FAILURE() << name << " was read";
+        } catch (const common::UserError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot read " + name + " as a WAV file.");
+            EXPECT_TRUE(e.cause()) << name;
+        }
+    }
+}
+
+TEST(ReadWav, HeaderWithoutFramesHasNoSamples) {
+    TempDir dir;
+    write_sound(dir.file("silent.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, {});
+    EXPECT_EQ(read_error(dir.file("silent.wav")), "silent.wav contains no samples.");
+    // The container check comes first.
+    write_sound(dir.file("silent.aif"), SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 8000, {});
+    EXPECT_EQ(read_error(dir.file("silent.aif")), "silent.aif is not a WAV file.");
+}
+
+TEST(ReadWav, NaNOrInfinityInAnyChannelIsRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int format : {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_DOUBLE}) {
+        for (double bad : {nan, inf, -inf}) {
+            TempDir dir;
+            std::vector<double> frames = ramp(50, 3);
+            frames[3 * 37 + 2] = bad;  // last channel, somewhere inside
+            write_sound(dir.file("bad.wav"), format, 3, 8000, frames);
+            EXPECT_EQ(read_error(dir.file("bad.wav")),
+                      "bad.wav contains invalid samples (NaN or Inf).");
+        }
+    }
+}
+
+TEST(ReadWav, TruncatedFileNeverReadsPastItsData) {
+    TempDir dir;
+    const std::string path = dir.file("cut.wav");
+    write_sound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, ramp(1000, 2));
+    const auto full = std::filesystem::file_size(path);
+    for (std::uintmax_t size : {full - 1, full / 2, std::uintmax_t{50}, std::uintmax_t{12}}) {
+        std::filesystem::resize_file(path, size);
+        try {
+            const files::WavData wav = read_wav(path);
+            EXPECT_LT(wav.x.rows(), 1000) << "size " << size;
+            EXPECT_EQ(wav.x.cols(), 2);
+        } catch (const common::UserError& e) {
+            EXPECT_NE(std::string(e.what()).find("cut.wav"), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+void put_u32(std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+void put_u64(std::string& s, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// An RF64 header for 16-bit PCM whose data chunk holds `data_bytes`; the file is then
+// extended (sparsely) to hold them, so libsndfile sees a genuine recording of that size.
+void write_sparse_rf64(const std::string& path, int channels, std::uint64_t data_bytes) {
+    std::string h = "RF64";
+    put_u32(h, 0xffffffffu);
+    h += "WAVEds64";
+    put_u32(h, 28);
+    const std::uint64_t header_bytes = 12 + 36 + 24 + 8;
+    put_u64(h, header_bytes - 8 + data_bytes);        // RIFF size
+    put_u64(h, data_bytes);                           // data size
+    put_u64(h, data_bytes / (2u * channels));         // frames
+    put_u32(h, 0);                                    // no table
+    h += "fmt ";
+    put_u32(h, 16);
+    h += std::string("\x01\x00", 2);                  // PCM
+    h += static_cast<char>(channels);
+    h += '\0';
+    put_u32(h, 48000);
+    put_u32(h, 48000u * 2u * static_cast<std::uint32_t>(channels));
+    h += static_cast<char>(2 * channels);
+    h += '\0';
+    h += std::string("\x10\x00", 2);                  // 16 bits
+    h += "data";
+    put_u32(h, 0xffffffffu);
+    testing_files::write_text(path, h);
+    std::filesystem::resize_file(path, h.size() + data_bytes);
+}
+
+TEST(ReadWav, RecordingLargerThanMemoryIsAPlainUserError) {
+    TempDir dir;
+    const std::string path = dir.file("huge.wav");
+    // 256 GiB of 16-bit samples: 512 GiB as floats, beyond any test machine's memory.
+    try {
+        write_sparse_rf64(path, 8, std::uint64_t{1} << 38);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no sparse file here: " << e.what();
+    }
+    EXPECT_EQ(read_error(path), "huge.wav is too large to fit in memory.");
+}
+
+TEST(ReadWav, SparseRf64HeaderItselfIsRead) {
+    // The same hand-written header with a small data chunk reads normally, so the test above
+    // really reaches the size check.
+    TempDir dir;
+    const std::string path = dir.file("small.wav");
+    write_sparse_rf64(path, 8, 8 * 2 * 100);
+    const files::WavData wav = read_wav(path);
+    EXPECT_EQ(wav.x.rows(), 100);
+    EXPECT_EQ(wav.x.cols(), 8);
+    EXPECT_EQ(wav.x.value(50, 3), 0.0);
+}
+
+}  // namespace
