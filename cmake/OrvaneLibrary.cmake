@@ -30,7 +30,7 @@ function(orvane_tests folder)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
   target_compile_definitions(${target} PRIVATE
-    ORVANE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    ORVANE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests")
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -27,7 +27,7 @@ struct Case {
 };
 
 inline std::string path(const std::string& file) {
-    return std::string(ORVANE_TEST_DATA) + "/../dsp/golden/" + file;
+    return std::string(ORVANE_TEST_DATA) + "/dsp/golden/" + file;
 }
 
 inline std::vector<Case> read(const std::string& file) {
