@@ -37,8 +37,9 @@ std::string base_name(std::string_view path) {
 
 std::string stem(std::string_view name) {
     const std::size_t dot = name.rfind('.');
-    // A leading dot starts a hidden name, not an extension.
-    if (dot == std::string_view::npos || dot == 0) return std::string(name);
+    // Leading dots start a hidden name, not an extension (".wav" and "..wav" have none).
+    if (dot == std::string_view::npos || name.find_first_not_of('.') >= dot)
+        return std::string(name);
     return std::string(name.substr(0, dot));
 }
 

@@ -190,7 +190,11 @@ std::string value_literal(const Json& value) {
 PlotFormat new_format(const Json& changes) {
     PlotFormat fmt;
     if (changes.is_null()) return fmt;
-    for (const auto& [key, value] : changes.items()) {
+    for (const auto& item : changes.items()) {
+        // Named references rather than a structured binding: lambdas below capture `value`,
+        // which clang before 16 refuses for a binding.
+        const std::string& key = item.key();
+        const Json& value = item.value();
         if (!is_format_key(key)) {
             fmt.extra[key] = value;
             continue;

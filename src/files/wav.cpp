@@ -4,11 +4,14 @@
 #include <windows.h>
 #define ENABLE_SNDFILE_WINDOWS_PROTOTYPES 1
 #else
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -51,8 +54,25 @@ bool reads_as_double(int format) {
     return subtype == SF_FORMAT_PCM_32 || subtype == SF_FORMAT_DOUBLE;
 }
 
-sf_count_t read_frames(SNDFILE* f, float* data, sf_count_t n) { return sf_readf_float(f, data, n); }
-sf_count_t read_frames(SNDFILE* f, double* data, sf_count_t n) { return sf_readf_double(f, data, n); }
+// Normalised integer PCM lies within [-1, 1] by construction; every other encoding (float and
+// double samples, the decoders of compressed formats) is checked for NaN and Inf.
+bool always_finite(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32: return true;
+    default: return false;
+    }
+}
+
+sf_count_t read_frames(SNDFILE* f, float* data, sf_count_t n) {
+    return sf_readf_float(f, data, n);
+}
+sf_count_t read_frames(SNDFILE* f, double* data, sf_count_t n) {
+    return sf_readf_double(f, data, n);
+}
 
 class TooLarge : public std::exception {};
 
@@ -71,18 +91,55 @@ std::uint64_t physical_memory() {
 #endif
 }
 
-// All frames in one call straight into the result: libsndfile converts in its own small
-// chunks, so the recording exists once in memory.
+// Whether any sample of `data[0, n)` is NaN or infinite: all exponent bits set. A branch-free
+// loop over the bit patterns, which the compiler vectorises.
+bool any_non_finite(const float* data, std::size_t n) {
+    std::uint32_t bad = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, data + i, sizeof bits);
+        bad |= static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return bad != 0;
+}
+bool any_non_finite(const double* data, std::size_t n) {
+    std::uint64_t bad = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, data + i, sizeof bits);
+        bad |= static_cast<std::uint64_t>((bits & 0x7ff0000000000000u) == 0x7ff0000000000000u);
+    }
+    return bad != 0;
+}
+
+// A recording of tens of megabytes is touched once, page by page, as libsndfile fills it;
+// huge pages cut the number of those first touches several hundred times over. Small arrays
+// are left alone: they live in the allocator's heap, which outlives them.
+void prefer_huge_pages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    if (bytes < 8 * huge) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+// Samples read per call: a slice that stays in the cache while it is checked for NaN and Inf.
+constexpr sf_count_t SLICE_SAMPLES = 32768;
+
+// Every frame straight into the result, slice by slice: libsndfile converts into the array
+// itself, so the recording exists once in memory, and each slice is checked while it is hot.
 template <class Matrix>
-Matrix read_all(SNDFILE* f, const SF_INFO& info) {
+Matrix read_all(SNDFILE* f, const SF_INFO& info, bool& finite) {
     using T = typename Matrix::Scalar;
     const sf_count_t frames = info.frames;
     if (frames < 0 || info.channels <= 0) throw SndError("unknown number of frames");
     const auto max_elements =
         static_cast<sf_count_t>(std::numeric_limits<Index>::max() / Index(sizeof(T)));
     if (frames > max_elements / info.channels) throw TooLarge();
-    const auto bytes = static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(info.channels) *
-                       sizeof(T);
+    const auto bytes = static_cast<std::uint64_t>(frames) *
+                       static_cast<std::uint64_t>(info.channels) * sizeof(T);
     const std::uint64_t memory = physical_memory();
     if (memory && bytes > memory) throw TooLarge();
     Matrix x;
@@ -91,7 +148,25 @@ Matrix read_all(SNDFILE* f, const SF_INFO& info) {
     } catch (const std::bad_alloc&) {
         throw TooLarge();
     }
-    const sf_count_t got = frames ? read_frames(f, x.data(), frames) : 0;
+    prefer_huge_pages(x.data(), static_cast<std::size_t>(bytes));
+
+    const bool check = !always_finite(info.format);
+    // Without a check there is nothing to keep in the cache: one call reads everything.
+    const sf_count_t slice = check ? std::max<sf_count_t>(1, SLICE_SAMPLES / info.channels)
+                                   : std::max<sf_count_t>(1, frames);
+    sf_count_t got = 0;
+    finite = true;
+    while (got < frames) {
+        const sf_count_t want = std::min(slice, frames - got);
+        T* at = x.data() + got * info.channels;
+        const sf_count_t n = read_frames(f, at, want);
+        if (n > 0) {
+            if (check && finite)
+                finite = !any_non_finite(at, static_cast<std::size_t>(n * info.channels));
+            got += n;
+        }
+        if (n < want) break;  // the end of the data, or an error that sf_error reports
+    }
     if (sf_error(f) != SF_ERR_NO_ERROR) throw SndError(sf_strerror(f));
     // A header may promise more frames than the data holds; shrinking a row-major array's
     // rows keeps its prefix in place.
@@ -104,15 +179,16 @@ Matrix read_all(SNDFILE* f, const SF_INFO& info) {
 WavData read_wav(const std::string& path) {
     const std::string name = base_name(path);
     WavData result;
+    bool finite = true;
     try {
         SF_INFO info;
         SndHandle f = open_for_reading(path, info);
         if (!is_wav_container(info.format))
             throw common::UserError(name + " is not a WAV file.");
         if (reads_as_double(info.format))
-            result.x = read_all<DoubleMatrix>(f.get(), info);
+            result.x = read_all<DoubleMatrix>(f.get(), info, finite);
         else
-            result.x = read_all<FloatMatrix>(f.get(), info);
+            result.x = read_all<FloatMatrix>(f.get(), info, finite);
         result.fs = static_cast<double>(info.samplerate);
     } catch (const common::UserError&) {
         throw;
@@ -128,7 +204,6 @@ WavData read_wav(const std::string& path) {
                                 std::current_exception());
     }
     if (result.x.rows() == 0) throw common::UserError(name + " contains no samples.");
-    const bool finite = result.x.visit([](const auto& m) { return m.allFinite(); });
     if (!finite) throw common::UserError(name + " contains invalid samples (NaN or Inf).");
     return result;
 }

@@ -12,8 +12,10 @@ struct WavData {
     double fs = 0.0;
 };
 
-// Reads the whole file at `path` (UTF-8) in one pass straight into the result array: 64-bit
-// floats for 32-bit integer PCM and 64-bit float files, 32-bit floats for every other encoding.
+// Reads the whole file at `path` (UTF-8) in one pass straight into the result array (no
+// second copy; float encodings are checked for NaN and Inf slice by slice as they arrive):
+// 64-bit floats for 32-bit integer PCM and 64-bit float files, 32-bit floats for every other
+// encoding.
 // Integer PCM is scaled to full scale 1.0; float samples come as stored. Fails with a
 // common::UserError whose message starts with the file's base name or holds it:
 // "Cannot read <name> as a WAV file." (cause kept), "<name> is not a WAV file.",

@@ -173,8 +173,10 @@ TEST(AddWavs, SameFileWrittenDifferentlyIsADuplicate) {
     write_wav(dir.file("a.wav"), 1);
     Session s = files::new_session();
     files::add_wavs(s, {dir.file("a.wav")});
-    const std::string roundabout = (dir.path() / "sub" / ".." / "." / "a.wav").string();
-    EXPECT_EQ(add_error(s, {roundabout}), "a.wav is already in this session.");
+    for (const std::string& roundabout :
+         {(dir.path() / "sub" / ".." / "." / "a.wav").string(), dir.path().string() + "//a.wav",
+          dir.path().string() + "/./sub/../sub/../a.wav"})
+        EXPECT_EQ(add_error(s, {roundabout}), "a.wav is already in this session.") << roundabout;
 
     // Given twice in one batch, once relative: fails at the second and adds nothing.
     write_wav(dir.file("b.wav"), 1);

@@ -78,4 +78,15 @@ void append_file(files::Session& session, files::FileRecord file, const std::str
     }
 }
 
+files::Session session_of(const std::string& type, const std::vector<FileSpec>& specs) {
+    files::Session s = files::new_session(type);
+    for (const FileSpec& f : specs) {
+        const std::size_t first = s.channels.size();
+        append_file(s, memory_file(f.name, f.fs, f.rows, static_cast<files::Index>(f.types.size()),
+                                   f.dataset));
+        for (std::size_t c = 0; c < f.types.size(); ++c) s.channels[first + c].type = f.types[c];
+    }
+    return s;
+}
+
 }  // namespace testing_files

@@ -48,4 +48,16 @@ files::FileRecord memory_file(const std::string& name, double fs, files::Index r
 // with type `type`.
 void append_file(files::Session& session, files::FileRecord file, const std::string& type = "");
 
+// One in-memory file of a typed session: its channels' types, sample rate, length, dataset.
+struct FileSpec {
+    const char* name;
+    std::vector<const char*> types;
+    double fs = 8000;
+    files::Index rows = 16;
+    const char* dataset = "";
+};
+
+// A `type` session of memory_file recordings, one per spec, with the channel types given.
+files::Session session_of(const std::string& type, const std::vector<FileSpec>& specs);
+
 }  // namespace testing_files

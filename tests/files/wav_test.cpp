@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "common/user_error.hpp"
@@ -166,16 +168,32 @@ TEST(ReadWav, HeaderWithoutFramesHasNoSamples) {
 TEST(ReadWav, NaNOrInfinityInAnyChannelIsRefused) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (int format : {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_DOUBLE}) {
+    struct Place {
+        int frames;
+        int frame;    // where the bad sample sits
+        int channel;  // of 3
+    };
+    // Inside a short file, and at the very start and end of one long enough to be read in
+    // several slices.
+    const Place places[] = {{50, 37, 2}, {40000, 0, 0}, {40000, 39999, 2}, {40000, 20000, 1}};
+    for (int format : {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_DOUBLE,
+                       SF_FORMAT_RF64 | SF_FORMAT_FLOAT}) {
         for (double bad : {nan, inf, -inf}) {
-            TempDir dir;
-            std::vector<double> frames = ramp(50, 3);
-            frames[3 * 37 + 2] = bad;  // last channel, somewhere inside
-            write_sound(dir.file("bad.wav"), format, 3, 8000, frames);
-            EXPECT_EQ(read_error(dir.file("bad.wav")),
-                      "bad.wav contains invalid samples (NaN or Inf).");
+            for (const Place& p : places) {
+                TempDir dir;
+                std::vector<double> frames = ramp(p.frames, 3);
+                frames[static_cast<std::size_t>(3 * p.frame + p.channel)] = bad;
+                write_sound(dir.file("bad.wav"), format, 3, 8000, frames);
+                EXPECT_EQ(read_error(dir.file("bad.wav")),
+                          "bad.wav contains invalid samples (NaN or Inf).")
+                    << format << " " << bad << " frame " << p.frame;
+            }
         }
     }
+    // The same long file without the bad sample reads whole.
+    TempDir dir;
+    write_sound(dir.file("good.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 3, 8000, ramp(40000, 3));
+    EXPECT_EQ(read_wav(dir.file("good.wav")).x.rows(), 40000);
 }
 
 TEST(ReadWav, TruncatedFileNeverReadsPastItsData) {
@@ -193,6 +211,40 @@ TEST(ReadWav, TruncatedFileNeverReadsPastItsData) {
             EXPECT_NE(std::string(e.what()).find("cut.wav"), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(ReadWav, DamagedHeadersEndInAUserErrorOrARecording) {
+    // Every byte of the header (and a little beyond), set to its lowest and highest value:
+    // the result is a recording that matches the file or a user error naming the file, never
+    // another exception, a crash or a read past the data (the sanitizer build checks that).
+    TempDir dir;
+    const std::string good = dir.file("good.wav");
+    write_sound(good, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 2, 8000, ramp(200, 2));
+    const std::string bytes = [&] {
+        std::ifstream in(good, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }();
+    const std::string path = dir.file("damaged.wav");
+    int refused = 0;
+    for (std::size_t at = 0; at < 96 && at < bytes.size(); ++at) {
+        for (char value : {'\x00', '\xff'}) {
+            std::string damaged = bytes;
+            damaged[at] = value;
+            testing_files::write_text(path, damaged);
+            try {
+                const files::WavData wav = read_wav(path);
+                EXPECT_GE(wav.x.rows(), 1) << "byte " << at;
+                EXPECT_GE(wav.x.cols(), 1) << "byte " << at;
+                // Samples come from the file's data: no encoding packs eight into one byte.
+                EXPECT_LE(static_cast<std::size_t>(wav.x.rows() * wav.x.cols()), 8 * bytes.size())
+                    << "byte " << at;
+            } catch (const common::UserError& e) {
+                ++refused;
+                EXPECT_NE(std::string(e.what()).find("damaged.wav"), std::string::npos) << e.what();
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);  // the damage really reaches the checks
 }
 
 }  // namespace
