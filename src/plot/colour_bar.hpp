@@ -6,6 +6,7 @@
 #include "plot/axis_item.hpp"
 #include "plot/colour_map.hpp"
 
+#include <QColor>
 #include <QGraphicsWidget>
 #include <QPointer>
 
@@ -29,6 +30,10 @@ public:
 
     void setLabel(const QString& text, double pointSize = 10.0, QColor colour = QColor());
     AxisItem* axis() const { return axis_; }
+    // Colour of the axis, its texts and the bar's frame; a bar made inside a plot takes the
+    // plot's foreground.
+    void setForeground(QColor colour);
+    QColor foreground() const { return foreground_; }
 
     // Width this column wants (gradient + axis).
     double preferredThickness() const;
@@ -46,6 +51,7 @@ private:
     QPointer<ImageItem> image_;
     AxisItem* axis_;
     LookupTable lut_;
+    QColor foreground_;
     double low_ = 0.0;
     double high_ = 1.0;
     QRectF barRect_;

@@ -1,7 +1,9 @@
 #pragma once
 // A vertical band from one x to another over the whole height of the view box. The user drags
 // the whole band (left press inside it) or one edge (left press within EDGE_GRAB_PIXELS of it);
-// regionChanged follows every move, regionChangeFinished the end of each drag.
+// regionChanged follows every move, regionChangeFinished the end of each drag that moved it.
+// While the pointer is over the band it is painted with the hover brush, and over an edge the
+// pointer shows a horizontal resize cursor.
 
 #include "plot/view_item.hpp"
 
@@ -43,11 +45,13 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
     enum class Grab { None, Body, Low, High };
     double lowPx() const;
     double highPx() const;
+    Grab grabAt(double px) const;   // what a left press at this pixel x would take
 
     double low_;
     double high_;

@@ -208,9 +208,10 @@ TEST_F(PanelAxesTest, NewRowNamesShowAtOnce)
 
 TEST_F(PanelAxesTest, WithoutNamesTheLeftAxisIsAPlainLogAxis)
 {
-    const plot::AxisItem plain(Orientation::Left);
+    plot::AxisItem plain(Orientation::Left);
     for (bool log : {false, true}) {
         left->setLogMode(log);
+        plain.setLogMode(log);
         EXPECT_EQ(left->tickValues(-1.0, 3.0, 300.0).size(),
                   plain.tickValues(-1.0, 3.0, 300.0).size());
         const plot::TickLevels own = left->tickValues(-1.0, 3.0, 300.0);

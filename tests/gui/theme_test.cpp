@@ -1,11 +1,15 @@
 #include "gui/theme.hpp"
 
+#include "plot/plot_widget.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QImage>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -155,6 +159,38 @@ TEST(Colours, EveryConstantParses)
     for (std::string_view colour : gui::CURVES) {
         EXPECT_TRUE(gui::parse_colour(colour).has_value()) << colour;
     }
+}
+
+TEST(PlotLook, PlotsAreWhiteWithAxesInTheTextColour)
+{
+    const plot::Style style = gui::plot_style();
+    EXPECT_EQ(style.background, QColor(Qt::white));
+    EXPECT_EQ(style.foreground, QColor(0x1f, 0x27, 0x33));
+    EXPECT_TRUE(style.antialias);
+
+    plot::PlotWidget widget(nullptr, nullptr, nullptr, style);
+    widget.resize(400, 300);
+    ASSERT_TRUE(widget.viewBox()->setRange(plot::Span{0.0, 10.0}, plot::Span{0.0, 10.0}, 0.0));
+    const QImage grabbed = widget.renderImage();
+    EXPECT_EQ(grabbed.pixel(widget.viewBox()->sceneBoundingRect().center().toPoint()),
+              QColor(Qt::white).rgb());
+    EXPECT_EQ(grabbed.pixel(1, 1), QColor(Qt::white).rgb());
+
+    // Every pixel the left axis draws is the text colour, or that colour blended with the
+    // white background by antialiasing: the same share of it in all three primaries.
+    const QRect axis = widget.plotItem()->leftAxis()->sceneBoundingRect().toAlignedRect().intersected(
+        grabbed.rect());
+    double strongest = 0.0;
+    for (int y = axis.top(); y <= axis.bottom(); ++y) {
+        for (int x = axis.left(); x <= axis.right(); ++x) {
+            const QColor c = QColor::fromRgb(grabbed.pixel(x, y));
+            const double share = (255.0 - c.red()) / (255.0 - 0x1f);
+            EXPECT_NEAR(255.0 - c.green(), share * (255.0 - 0x27), 3.0) << x << ", " << y;
+            EXPECT_NEAR(255.0 - c.blue(), share * (255.0 - 0x33), 3.0) << x << ", " << y;
+            strongest = std::max(strongest, share);
+        }
+    }
+    EXPECT_GT(strongest, 0.9);
 }
 
 }  // namespace

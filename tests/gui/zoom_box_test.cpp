@@ -130,8 +130,9 @@ TEST_F(ZoomBoxTest, FreeDragZoomsToTheRectangleWithDefaultPadding)
 {
     const QPoint from = pixel({2.0, 7.0});
     const QPoint to = pixel({6.0, 3.0});
-    drag(from, to);
+    // The view points of the two pixels as the drag sees them, before the zoom moves them.
     const QRectF rect = QRectF(view(from), view(to)).normalized();
+    drag(from, to);
     const double px = plot::DEFAULT_PADDING * rect.width();
     const double py = plot::DEFAULT_PADDING * rect.height();
     const ViewRange range = box->viewRange();
@@ -146,6 +147,8 @@ TEST_F(ZoomBoxTest, HorizontalDragShowsAFullHeightBandAndSetsOnlyX)
     box->set_zoom("horizontal");
     const QPoint from = pixel({6.0, 2.0});  // right to left and upwards: not normalised
     const QPoint to = pixel({3.0, 8.0});
+    const QPointF fromView = view(from);
+    const QPointF toView = view(to);
     press(from);
     move(from, to);
     const auto band = box->scaleBox();
@@ -157,8 +160,8 @@ TEST_F(ZoomBoxTest, HorizontalDragShowsAFullHeightBandAndSetsOnlyX)
 
     EXPECT_FALSE(box->scaleBox().has_value());
     const ViewRange range = box->viewRange();
-    EXPECT_NEAR(range.x.low, view(to).x(), EXACT);
-    EXPECT_NEAR(range.x.high, view(from).x(), EXACT);
+    EXPECT_NEAR(range.x.low, toView.x(), EXACT);
+    EXPECT_NEAR(range.x.high, fromView.x(), EXACT);
     EXPECT_EQ(range.y, (Span{0.0, 10.0}));
 }
 
@@ -167,6 +170,8 @@ TEST_F(ZoomBoxTest, VerticalDragShowsAFullWidthBandAndSetsOnlyY)
     box->set_zoom("vertical");
     const QPoint from = pixel({2.0, 3.0});
     const QPoint to = pixel({8.0, 6.5});
+    const QPointF fromView = view(from);
+    const QPointF toView = view(to);
     press(from);
     move(from, to);
     const auto band = box->scaleBox();
@@ -178,8 +183,8 @@ TEST_F(ZoomBoxTest, VerticalDragShowsAFullWidthBandAndSetsOnlyY)
 
     const ViewRange range = box->viewRange();
     EXPECT_EQ(range.x, (Span{0.0, 10.0}));
-    EXPECT_NEAR(range.y.low, view(from).y(), EXACT);
-    EXPECT_NEAR(range.y.high, view(to).y(), EXACT);
+    EXPECT_NEAR(range.y.low, fromView.y(), EXACT);
+    EXPECT_NEAR(range.y.high, toView.y(), EXACT);
 }
 
 TEST_F(ZoomBoxTest, PanDragShowsNoBandAndMovesBothWays)
@@ -187,14 +192,15 @@ TEST_F(ZoomBoxTest, PanDragShowsNoBandAndMovesBothWays)
     box->set_zoom("pan");
     const QPoint from = pixel({5.0, 5.0});
     const QPoint to = pixel({3.0, 6.0});
+    // Read before the pan: afterwards the axes may take another width and move the box.
+    const double dx = view(from).x() - view(to).x();
+    const double dy = view(from).y() - view(to).y();
     press(from);
     move(from, to);
     EXPECT_FALSE(box->scaleBox().has_value());
     release(to);
 
     // Dragging the content to the left and up shows what lay right and below.
-    const double dx = view(from).x() - view(to).x();
-    const double dy = view(from).y() - view(to).y();
     const ViewRange range = box->viewRange();
     EXPECT_NEAR(range.x.low, dx, 1e-6);
     EXPECT_NEAR(range.x.high, 10.0 + dx, 1e-6);
