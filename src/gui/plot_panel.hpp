@@ -38,6 +38,7 @@ class QTableWidget;
 namespace plot {
 class ClickEvent;
 class ColourBar;
+class CurveItem;
 class ImageItem;
 class LegendItem;
 class LinearRegionItem;
@@ -96,6 +97,8 @@ public:
                     std::optional<ViewId> view_id = std::nullopt,
                     std::optional<std::pair<double, double>> y_limits = std::nullopt);
     // Shows one image (kept as given, not copied) on linear axes; `auto_z` names the colour bar.
+    // An image whose shapes do not fit together (fewer than two rows, no column, not one level
+    // per cell) is not shown: the panel then shows nothing and `image` is null.
     void set_image(std::shared_ptr<const ImageRecord> image, const std::string& auto_x,
                    const std::string& auto_y, const std::string& auto_z,
                    std::optional<ViewId> view_id = std::nullopt);
@@ -123,36 +126,6 @@ public:
     // Merges the ten keys of `values` into the panel's record in place, then calls on_change.
     void set_format(const files::PlotFormat& values);
 
-    // --- hover readout ----------------------------------------------------------------------
-    std::optional<PointRecord> nearest_point(double vx, double vy) const;
-    PointRecord image_point(std::size_t m, std::size_t k) const;
-    std::string describe(const PointRecord& point) const;
-    void mouse_moved(QPointF scene_pos);
-    void hide_hover();
-
-    // --- context menu -----------------------------------------------------------------------
-    void mouse_clicked(plot::ClickEvent& event);
-    QMenu* make_menu(double vx, double vy);
-    void open_menu(QMenu* menu, QPoint screen_pos);
-
-    // --- point labels -----------------------------------------------------------------------
-    void ask_label(const PointRecord& point);
-    void add_label(const PointRecord& point, const std::string& text = std::string());
-    void remove_label(const files::Label& label);
-    std::optional<PointRecord> label_point(const files::Label& label) const;
-    // The label itself (in the session's list), or null.
-    const files::Label* label_near(double vx, double vy) const;
-    void draw_labels();
-    void place_labels();
-
-    // --- range and metrics table ------------------------------------------------------------
-    void start_range(double vx);
-    void set_range(double x1, double x2);
-    void clear_range();
-    void draw_region();
-    void region_moved();
-    void show_metrics();
-
     // --- state, read by the pages and tests -------------------------------------------------
     bool x_log() const { return x_log_; }
     bool y_log() const { return y_log_; }
@@ -160,15 +133,12 @@ public:
     const std::optional<ViewId>& view_id() const { return view_id_; }
     const std::optional<plot::ViewRange>& fitted_range() const { return fitted_range_; }
     const std::optional<std::pair<double, double>>& y_limits() const { return y_limits_; }
-    const std::optional<std::pair<double, double>>& range() const { return range_; }
     const std::string& auto_x() const { return auto_x_; }
     const std::string& auto_y() const { return auto_y_; }
     const std::string& auto_z() const { return auto_z_; }
     bool with_scales() const { return with_scales_; }
     bool with_log() const { return with_log_; }
     plot::ColourBar* colour_bar() const { return colour_bar_; }
-    plot::LinearRegionItem* region() const { return region_; }
-    const std::vector<plot::ViewItem*>& label_items() const { return label_items_; }
 
     // --- parts, made once by the constructor and owned through Qt's parent chain ------------
     ZoomBox* box = nullptr;
@@ -217,10 +187,53 @@ private:
     std::optional<ViewId> view_id_;
     std::pair<bool, bool> drawn_log_{false, false};
     std::optional<plot::ViewRange> fitted_range_;
+    plot::ColourBar* colour_bar_ = nullptr;
+    // The curve items of the last redraw, in curve order. A redraw that hands the same arrays
+    // again reuses an item, so that what it keeps per array (extent, breaks, min/max pyramid)
+    // is not computed again on every refresh.
+    std::vector<plot::CurveItem*> curve_items_;
+
+    // -- hover, menu, labels, range --
+public:
+    // --- hover readout ----------------------------------------------------------------------
+    std::optional<PointRecord> nearest_point(double vx, double vy) const;
+    PointRecord image_point(std::size_t m, std::size_t k) const;
+    std::string describe(const PointRecord& point) const;
+    void mouse_moved(QPointF scene_pos);
+    void hide_hover();
+
+    // --- context menu -----------------------------------------------------------------------
+    void mouse_clicked(plot::ClickEvent& event);
+    QMenu* make_menu(double vx, double vy);
+    void open_menu(QMenu* menu, QPoint screen_pos);
+
+    // --- point labels -----------------------------------------------------------------------
+    void ask_label(const PointRecord& point);
+    void add_label(const PointRecord& point, const std::string& text = std::string());
+    void remove_label(const files::Label& label);
+    std::optional<PointRecord> label_point(const files::Label& label) const;
+    // The label itself (in the session's list), or null.
+    const files::Label* label_near(double vx, double vy) const;
+    void draw_labels();
+    void place_labels();
+
+    // --- range and metrics table ------------------------------------------------------------
+    void start_range(double vx);
+    void set_range(double x1, double x2);
+    void clear_range();
+    void draw_region();
+    void region_moved();
+    void show_metrics();
+
+    const std::optional<std::pair<double, double>>& range() const { return range_; }
+    plot::LinearRegionItem* region() const { return region_; }
+    const std::vector<plot::ViewItem*>& label_items() const { return label_items_; }
+
+private:
     std::optional<std::pair<double, double>> range_;
     plot::LinearRegionItem* region_ = nullptr;
     std::vector<plot::ViewItem*> label_items_;
-    plot::ColourBar* colour_bar_ = nullptr;
+    // -- end hover, menu, labels, range --
 };
 
 }  // namespace gui
