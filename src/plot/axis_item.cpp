@@ -18,6 +18,8 @@ constexpr double LABEL_GAP = 4.0;
 constexpr double EDGE_MARGIN = 2.0;
 // Free room between neighbouring tick texts, in pixels.
 constexpr double TEXT_SEPARATION = 6.0;
+// Closest spacing (pixels) at which the minor ticks of a linear axis get texts.
+constexpr double MIN_MINOR_TEXT_SPACING = 50.0;
 
 // Text of a linear tick: enough decimals to tell ticks of this spacing apart, exponent form
 // only for very large or very small magnitudes.
@@ -160,8 +162,12 @@ std::vector<AxisItem::Tick> AxisItem::ticks() const {
             if (std::isfinite(v) && v >= low_ - tolerance && v <= high_ + tolerance) values.push_back(v);
         if (values.empty()) continue;
         const QStringList texts = tickStrings(values, 1.0, level.spacing);
+        // Below the major level a linear axis writes only ticks spaced widely enough to read
+        // at a glance; log minors (the 2 and 5 of a decade) are thinned by overlap alone.
+        const bool crowded = li > 0 && !log_ && level.spacing / span * length < MIN_MINOR_TEXT_SPACING;
         for (std::size_t i = 0; i < values.size(); ++i) {
             QString text = i < static_cast<std::size_t>(texts.size()) ? texts[static_cast<int>(i)] : QString();
+            if (crowded) text.clear();
             if (!text.isEmpty()) {
                 const double at = (values[i] - low_) / span * length;
                 const double extent = horizontal ? metrics.horizontalAdvance(text) : metrics.height();

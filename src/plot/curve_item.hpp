@@ -64,6 +64,10 @@ public:
 
 private:
     void rebuild() const;
+    // Indices of the samples that cannot be drawn in the present log mode, ascending.
+    const std::vector<std::size_t>& breakIndices() const;
+    // Finds the breaks and the extent of the drawable samples in one pass (once per log mode).
+    void scan() const;
 
     SharedArray x_;
     SharedArray y_;
@@ -72,9 +76,10 @@ private:
     bool logX_ = false;
     bool logY_ = false;
 
-    std::unique_ptr<CurvePyramid> pyramid_;
+    mutable std::unique_ptr<CurvePyramid> pyramid_;
+    mutable std::vector<std::size_t> breaks_;
     mutable std::optional<QRectF> bounds_;
-    mutable bool boundsValid_ = false;
+    mutable bool boundsValid_ = false;   // bounds_ and breaks_ are up to date
     mutable std::vector<QPolygonF> lines_;
     mutable bool linesValid_ = false;
 };

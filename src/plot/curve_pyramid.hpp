@@ -21,10 +21,17 @@ public:
     std::pair<std::size_t, std::size_t> extremes(std::size_t begin, std::size_t end) const;
 
 private:
+    // One block's extremes, with their values kept beside the indices so that a query reads
+    // the pyramid sequentially instead of jumping about the data.
+    struct Extremes {
+        double low;
+        double high;
+        std::size_t lowIndex;
+        std::size_t highIndex;
+    };
     struct Level {
-        std::size_t block;                 // samples per block
-        std::vector<std::size_t> lowest;   // index of the block's lowest sample
-        std::vector<std::size_t> highest;  // index of the block's highest sample
+        std::size_t block;               // samples per block
+        std::vector<Extremes> blocks;
     };
     const double* values_;
     std::size_t size_;

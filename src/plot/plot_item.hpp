@@ -12,6 +12,7 @@
 #include <QGraphicsWidget>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace plot {
@@ -83,12 +84,16 @@ private:
     AxisItem* left_;
     LegendItem* legend_ = nullptr;
     ColourBar* colourBar_ = nullptr;
+    // Set by addColourBar, so that plots without a colour bar do not depend on its code.
+    std::function<double()> barThickness_;
+    std::function<void(const QRectF& column, double top, double height)> placeBar_;
     std::vector<ViewItem*> dataItems_;
 
     QString title_;
     double titlePointSize_ = 12.0;
     QColor titleColour_;
     QRectF titleRect_;
+    double leftWidth_ = 0.0;   // the left axis's width as last laid out
     bool logX_ = false;
     bool logY_ = false;
     bool inLayout_ = false;

@@ -44,8 +44,12 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    // The second press of a double click starts a click of its own.
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    void pressed(QGraphicsSceneMouseEvent* event);
+
     Qt::MouseButton pressButton_ = Qt::NoButton;
     QPointF pressScreen_;
     bool moved_ = false;

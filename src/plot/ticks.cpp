@@ -45,16 +45,31 @@ TickLevels linearTickValues(double low, double high, double sizePx) {
     const double raw = span / wanted;
     int e = static_cast<int>(std::floor(std::log10(raw)));
     double m = raw / powerOfTen(e);
-    // 1-2-5 steps: the smallest step not below the raw spacing.
-    double mantissa;
-    if (m <= 1.0 + 1e-9) mantissa = 1.0;
-    else if (m <= 2.0 + 1e-9) mantissa = 2.0;
-    else if (m <= 5.0 + 1e-9) mantissa = 5.0;
-    else {
+    // The 1-2-5 step nearest the raw spacing (by ratio): majors fall 50 to 115 pixels apart.
+    double mantissa = 1.0;
+    double best = std::abs(std::log(m));
+    for (double candidate : {2.0, 5.0, 10.0}) {
+        const double distance = std::abs(std::log(candidate / m));
+        if (distance < best - 1e-12) {
+            best = distance;
+            mantissa = candidate;
+        }
+    }
+    if (mantissa == 10.0) {
         mantissa = 1.0;
         ++e;
     }
-    // Minor level: fifths of a 1 or 5 step, halves of a 2 step.
+    // A range that would show a single labelled tick (or none) steps down the ladder: an axis
+    // needs two numbers to be read.
+    for (int down = 0; down < 3 && multiples(low, high, mantissa, e, 0).size() < 2; ++down) {
+        if (mantissa == 5.0) mantissa = 2.0;
+        else if (mantissa == 2.0) mantissa = 1.0;
+        else {
+            mantissa = 5.0;
+            --e;
+        }
+    }
+    // Minor level: fifths of a 1 or 5 step, quarters of a 2 step.
     const double minorMantissa = mantissa == 2.0 ? 5.0 : (mantissa == 1.0 ? 2.0 : 1.0);
     const int minorE = mantissa == 5.0 ? e : e - 1;
     const long long perMajor = mantissa == 2.0 ? 4 : 5;

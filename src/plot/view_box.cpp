@@ -256,6 +256,8 @@ void ViewBox::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     dragButton_ = event->button();
     pressPixel_ = event->pos();
     lastPixel_ = pressPixel_;
+    pressRange_ = range_;
+    pressTransform_ = transform();
     event->accept();
 }
 
@@ -271,12 +273,16 @@ void ViewBox::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
     }
     const bool pan = mode_ == MouseMode::Pan || dragButton_ == Qt::MiddleButton;
     if (pan) {
-        const ViewTransform t = transform();
-        const double dx = mouseX_ ? (pos.x() - lastPixel_.x()) / t.sx : 0.0;
-        const double dy = mouseY_ ? (pos.y() - lastPixel_.y()) / t.sy : 0.0;
+        // Measured from the press, so that the point grabbed stays under the pointer even
+        // when the box changes its size on the way.
+        const ViewTransform& t = pressTransform_;
+        const double dx = mouseX_ ? (pos.x() - pressPixel_.x()) / t.sx : 0.0;
+        const double dy = mouseY_ ? (pos.y() - pressPixel_.y()) / t.sy : 0.0;
         lastPixel_ = pos;
-        const auto nx = acceptable(Span{range_.x.low - dx, range_.x.high - dx}, 0.0, logX_);
-        const auto ny = acceptable(Span{range_.y.low + dy, range_.y.high + dy}, 0.0, logY_);
+        const Span px = mouseX_ ? pressRange_.x : range_.x;
+        const Span py = mouseY_ ? pressRange_.y : range_.y;
+        const auto nx = acceptable(Span{px.low - dx, px.high - dx}, 0.0, logX_);
+        const auto ny = acceptable(Span{py.low + dy, py.high + dy}, 0.0, logY_);
         if (nx && ny) storeRange(*nx, *ny);
     } else {
         updateScaleBox(pressPixel_, pos);

@@ -129,6 +129,8 @@ private:
     bool dragging_ = false;
     QPointF pressPixel_;
     QPointF lastPixel_;
+    ViewRange pressRange_{};          // the range when the button went down
+    ViewTransform pressTransform_{};  // and the mapping then: a pan follows the press point
 };
 
 }  // namespace plot
