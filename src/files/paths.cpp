@@ -1,5 +1,12 @@
 #include "files/paths.hpp"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include <algorithm>
 
 namespace files {
@@ -14,18 +21,33 @@ std::string to_utf8(const std::filesystem::path& path) {
 }
 
 std::string absolute_path(std::string_view path) {
-    return to_utf8(std::filesystem::absolute(to_path(path)).lexically_normal());
+    // An empty text names the current directory, as it does for every other relative path.
+    std::filesystem::path p = path.empty() ? std::filesystem::current_path()
+                                           : std::filesystem::absolute(to_path(path));
+    p = p.lexically_normal();
+    // "dir/x.wav/" and "dir/." name what "dir/x.wav" and "dir" name: no trailing separator
+    // (except on a bare root), so the normal form, and the base name, are the same.
+    if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
+    return to_utf8(p);
 }
 
 std::string normal_case(std::string_view absolute) {
 #ifdef _WIN32
-    std::string s(absolute);
-    std::replace(s.begin(), s.end(), '/', '\\');
-    // ASCII letters only: a byte of a multi-byte UTF-8 sequence is never an ASCII letter.
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-    });
-    return s;
+    // Every letter, not only ASCII ones: the file system there folds "Ä" and "ä" together too.
+    try {
+        std::wstring w = to_path(absolute).wstring();
+        std::replace(w.begin(), w.end(), L'/', L'\\');
+        if (!w.empty()) CharLowerBuffW(w.data(), static_cast<DWORD>(w.size()));
+        return to_utf8(std::filesystem::path(w));
+    } catch (const std::exception&) {
+        // A stored text that is no valid UTF-8 names no file on disk; ASCII folding suffices.
+        std::string s(absolute);
+        std::replace(s.begin(), s.end(), '/', '\\');
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+        });
+        return s;
+    }
 #else
     return std::string(absolute);
 #endif

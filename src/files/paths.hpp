@@ -10,7 +10,8 @@ namespace files {
 std::filesystem::path to_path(std::string_view utf8);
 std::string to_utf8(const std::filesystem::path& path);
 
-// Absolute against the current directory and lexically normal; letter case kept.
+// Absolute against the current directory (an empty text names it) and lexically normal,
+// without a trailing separator; letter case kept.
 std::string absolute_path(std::string_view path);
 
 // The form two paths are compared in: on Windows lower case with "/" read as "\", where names

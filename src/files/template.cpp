@@ -77,13 +77,21 @@ std::string float_literal(double v) {
     return sign + out;
 }
 
-// Code points Python leaves escaped in a text's literal (control and formatting characters,
-// separators other than the plain space).
+// Code points Python leaves escaped in a text's literal (control, format and private-use
+// characters, separators other than the plain space; unassigned code points are shown as
+// they are, which needs no character tables).
 bool printable(char32_t c) {
     if (c < 0x20 || (c >= 0x7f && c <= 0xa0) || c == 0xad) return false;
     if ((c >= 0x2000 && c <= 0x200f) || (c >= 0x2028 && c <= 0x202f)) return false;
     if ((c >= 0x205f && c <= 0x206f) || c == 0x3000 || c == 0xfeff) return false;
     if ((c >= 0xfff9 && c <= 0xfffb) || (c >= 0xe000 && c <= 0xf8ff)) return false;
+    if (c >= 0xf0000) return false;  // the private-use planes
+    // The remaining format characters and the ogham space mark.
+    if ((c >= 0x600 && c <= 0x605) || c == 0x61c || c == 0x6dd || c == 0x70f) return false;
+    if (c == 0x890 || c == 0x891 || c == 0x8e2 || c == 0x1680 || c == 0x180e) return false;
+    if (c == 0x110bd || c == 0x110cd || (c >= 0x13430 && c <= 0x13438)) return false;
+    if ((c >= 0x1bca0 && c <= 0x1bca3) || (c >= 0x1d173 && c <= 0x1d17a)) return false;
+    if (c == 0xe0001 || (c >= 0xe0020 && c <= 0xe007f)) return false;
     return true;
 }
 

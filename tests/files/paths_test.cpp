@@ -38,11 +38,35 @@ TEST(Paths, AbsoluteNormalFormKeepsTheCase) {
     EXPECT_EQ(files::absolute_path(a), a);
 #ifdef _WIN32
     EXPECT_EQ(files::normal_case("C:/Data/Rec.WAV"), "c:\\data\\rec.wav");
+    EXPECT_EQ(files::normal_case("C:/\xc3\x84/\xce\x94.WAV"), "c:\\\xc3\xa4\\\xce\xb4.wav");
 #else
     // Names that differ in case are two files here.
     EXPECT_EQ(files::normal_case("/Data/Rec.WAV"), "/Data/Rec.WAV");
     EXPECT_NE(files::normal_case("/data/rec.wav"), files::normal_case("/Data/Rec.WAV"));
 #endif
+}
+
+TEST(Paths, AbsoluteFormHasNoTrailingSeparator) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    struct Case {
+        const char* given;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"", here},
+        {".", here},
+        {"Sub/.", here / "Sub"},
+        {"Sub/x.wav/", here / "Sub" / "x.wav"},
+        {"Sub//x.wav//", here / "Sub" / "x.wav"},
+        {"Sub/x/..", here / "Sub"},
+    };
+    for (const Case& c : cases) {
+        const std::string a = files::absolute_path(c.given);
+        EXPECT_EQ(a, files::to_utf8(c.expected.lexically_normal())) << "'" << c.given << "'";
+        EXPECT_EQ(files::base_name(a), files::to_utf8(c.expected.filename())) << c.given;
+    }
+    const std::string root = files::to_utf8(here.root_path());
+    EXPECT_EQ(files::absolute_path(root), root);
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST(AddWavs, SameFileWrittenDifferentlyIsADuplicate) {
     files::add_wavs(s, {dir.file("a.wav")});
     for (const std::string& roundabout :
          {(dir.path() / "sub" / ".." / "." / "a.wav").string(), dir.path().string() + "//a.wav",
-          dir.path().string() + "/./sub/../sub/../a.wav"})
+          dir.path().string() + "/./sub/../sub/../a.wav", dir.file("a.wav") + "/"})
         EXPECT_EQ(add_error(s, {roundabout}), "a.wav is already in this session.") << roundabout;
 
     // Given twice in one batch, once relative: fails at the second and adds nothing.
@@ -201,6 +201,17 @@ TEST(AddWavs, LetterCaseFollowsThePlatform) {
     EXPECT_EQ(add_error(s, {dir.file("a.wav")}), "");
     EXPECT_EQ(s.files.size(), 2u);
 #endif
+}
+
+TEST(AddWavs, EmptyPathNamesTheCurrentFolder) {
+    TempDir dir;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    Session s = files::new_session();
+    const std::string message = add_error(s, {""});
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(message, "Cannot read " + dir.path().filename().string() + " as a WAV file.");
+    EXPECT_TRUE(s.files.empty());
 }
 
 TEST(AddWavs, AnyFailureAddsNothing) {

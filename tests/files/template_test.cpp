@@ -122,6 +122,7 @@ TEST(ValueLiteral, TextsAndNumbersAsTheyAreWritten) {
         {Json("back\\slash\ttab\nline"), R"('back\\slash\ttab\nline')"},
         {Json("bell\x07"), R"('bell\x07')"},
         {Json("m/s²"), "'m/s²'"},
+        {Json("\u061c\u1680\U000e0041\U000f0000\u200b"), R"('\u061c\u1680\U000e0041\U000f0000\u200b')"},
         {Json(1e16), "1e+16"},
         {Json(123456789012345.0), "123456789012345.0"},
         {Json(0.0001), "0.0001"},
