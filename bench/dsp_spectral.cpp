@@ -45,8 +45,8 @@ void set_blocks(benchmark::State& state, dsp::Index nfft) {
     const auto blocks =
         static_cast<double>(dsp::segment_starts(SAMPLES, nfft, OVERLAP).size());
     state.counters["blocks"] = blocks;
-    state.counters["per_block_us"] = benchmark::Counter(
-        blocks * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_block"] = benchmark::Counter(
+        blocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_fft_only(benchmark::State& state) {

@@ -5,47 +5,53 @@
 
 #include <Eigen/Core>
 
+#include <algorithm>
 #include <complex>
+#include <cstdint>
 
 #include "dsp/signal.hpp"
 
 namespace dsp {
 
-// dst[i] = w[i] * x(start + i, column) for i < n, as doubles. The product with the 64-bit
-// window is what converts the samples: only this block is ever converted.
+// dst[i] = w[i] * src[i * stride] for i < n, as doubles: one block of one channel, windowed.
+// The product with the 64-bit window is what converts the samples: only a block is ever
+// converted. One overload per sample type the recordings come in.
+void window_block(const float* src, Index stride, const double* w, Index n, double* dst);
+void window_block(const double* src, Index stride, const double* w, Index n, double* dst);
+void window_block(const std::int16_t* src, Index stride, const double* w, Index n, double* dst);
+void window_block(const std::int32_t* src, Index stride, const double* w, Index n, double* dst);
+
+// The block of `column` that begins at sample `start`, windowed into dst (see window_block).
+// With `next` >= 0 it also hints that the block beginning at `next` will be read soon, so
+// that its samples arrive while this block is transformed (for channels whose samples lie
+// side by side, where the compiler has such hints).
 template <class T>
 inline void copy_windowed_block(const SignalView<T>& x, Index column, Index start,
-                                const double* w, Index n, double* dst) {
-    const T* src = x.data + start * x.row_stride + column * x.col_stride;
-    const Index stride = x.row_stride;
-    if (stride == 1) {
-        // Contiguous samples: a loop the compiler vectorises.
-        for (Index i = 0; i < n; ++i) dst[i] = w[i] * static_cast<double>(src[i]);
-    } else {
-        for (Index i = 0; i < n; ++i) dst[i] = w[i] * static_cast<double>(src[i * stride]);
+                                const double* w, Index n, double* dst, Index next = -1) {
+    const T* first = x.data + column * x.col_stride;
+    window_block(first + start * x.row_stride, x.row_stride, w, n, dst);
+#if defined(__GNUC__)
+    if (next >= 0 && x.row_stride == 1 && next + n <= x.rows) {
+        // Only what this block did not bring in already.
+        const Index from = std::max(next, start + n);
+        const char* p = reinterpret_cast<const char*>(first + from);
+        const Index bytes = (next + n - from) * static_cast<Index>(sizeof(T));
+        for (Index at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
     }
+#else
+    (void)next;
+#endif
 }
 
 // acc[k] += |X[k]|^2 for k < lines.
-inline void add_power(const std::complex<double>* X, Index lines, double* acc) {
-    const double* v = reinterpret_cast<const double*>(X);
-    for (Index k = 0; k < lines; ++k) {
-        const double re = v[2 * k];
-        const double im = v[2 * k + 1];
-        acc[k] += re * re + im * im;
-    }
-}
+void add_power(const std::complex<double>* X, Index lines, double* acc);
 
 // out[k] = scale[k] * |X[k]|^2 for k < lines.
-inline void scaled_power(const std::complex<double>* X, const double* scale, Index lines,
-                         double* out) {
-    const double* v = reinterpret_cast<const double*>(X);
-    for (Index k = 0; k < lines; ++k) {
-        const double re = v[2 * k];
-        const double im = v[2 * k + 1];
-        out[k] = scale[k] * (re * re + im * im);
-    }
-}
+void scaled_power(const std::complex<double>* X, const double* scale, Index lines, double* out);
+
+// yy[k] += |Y[k]|^2 and xy[k] += conj(X[k]) Y[k] for k < lines.
+void add_cross(const std::complex<double>* X, const std::complex<double>* Y, Index lines,
+               double* yy, std::complex<double>* xy);
 
 // Whether line k of an nfft-point one-sided spectrum is doubled: every line but line 0 and,
 // for even nfft, the Nyquist line, which have no mirror image among the negative lines.

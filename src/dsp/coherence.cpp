@@ -29,28 +29,19 @@ CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double
     const Index responses = y.cols;
     Eigen::VectorXd Gxx = Eigen::VectorXd::Zero(lines);
     Eigen::MatrixXd Gyy = Eigen::MatrixXd::Zero(lines, responses);
-    // Re and Im of Gxy in one column pair per response: 2 lines doubles each.
-    Eigen::MatrixXd Gxy = Eigen::MatrixXd::Zero(2 * lines, responses);
+    Eigen::MatrixXcd Gxy = Eigen::MatrixXcd::Zero(lines, responses);
 
-    for (const Index s : starts) {
-        copy_windowed_block(x, 0, s, w.data(), nfft, fft.input());
+    const auto blocks = static_cast<Index>(starts.size());
+    for (Index b = 0; b < blocks; ++b) {
+        const Index s = starts[static_cast<size_t>(b)];
+        const Index next = b + 1 < blocks ? starts[static_cast<size_t>(b + 1)] : -1;
+        copy_windowed_block(x, 0, s, w.data(), nfft, fft.input(), next);
         fft.execute(0);
         add_power(fft.output(0), lines, Gxx.data());
-        const double* X = reinterpret_cast<const double*>(fft.output(0));
         for (Index n = 0; n < responses; ++n) {
-            copy_windowed_block(y, n, s, w.data(), nfft, fft.input());
+            copy_windowed_block(y, n, s, w.data(), nfft, fft.input(), next);
             fft.execute(1);
-            const double* Y = reinterpret_cast<const double*>(fft.output(1));
-            double* yy = Gyy.col(n).data();
-            double* xy = Gxy.col(n).data();
-            for (Index k = 0; k < lines; ++k) {
-                const double xr = X[2 * k], xi = X[2 * k + 1];
-                const double yr = Y[2 * k], yi = Y[2 * k + 1];
-                yy[k] += yr * yr + yi * yi;
-                // conj(X) Y
-                xy[2 * k] += xr * yr + xi * yi;
-                xy[2 * k + 1] += xr * yi - xi * yr;
-            }
+            add_cross(fft.output(0), fft.output(1), lines, Gyy.col(n).data(), Gxy.col(n).data());
         }
     }
 
@@ -63,8 +54,7 @@ CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double
             const double power = Gxx[k] * Gyy(k, n);
             double c = 0.0;
             if (power > 0.0) {
-                const double re = Gxy(2 * k, n), im = Gxy(2 * k + 1, n);
-                c = (re * re + im * im) / power;
+                c = std::norm(Gxy(k, n)) / power;
                 if (c > 1.0) c = 1.0;
             }
             result.C(k, n) = c;

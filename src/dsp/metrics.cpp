@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "dsp/levels.hpp"
 
@@ -19,7 +20,10 @@ struct Band {
 };
 
 // Band lines, both ends included without tolerance. f ascends, so they are consecutive.
-std::optional<Band> band_lines(const LineValues& f, double f1, double f2) {
+std::optional<Band> band_lines(const LineValues& f, const LineValues& values, double f1,
+                               double f2) {
+    if (f.size() < 2 || values.size() != f.size())
+        throw std::invalid_argument("band metrics need at least two lines and a value per line");
     const double lo = std::min(f1, f2);
     const double hi = std::max(f1, f2);
     Band band;
@@ -79,7 +83,7 @@ std::optional<TimeMetrics> time_metrics(const SignalView<T>& x, double fs, doubl
 
 std::optional<BandMetrics> band_metrics(const LineValues& f, const LineValues& Pxx, double f1,
                                         double f2, double ref) {
-    const auto band = band_lines(f, f1, f2);
+    const auto band = band_lines(f, Pxx, f1, f2);
     if (!band) return std::nullopt;
     const double df = f[1] - f[0];
     double sum = 0.0;
@@ -96,7 +100,7 @@ std::optional<BandMetrics> band_metrics(const LineValues& f, const LineValues& P
 
 std::optional<CoherenceMetrics> coherence_metrics(const LineValues& f, const LineValues& C,
                                                   double f1, double f2) {
-    const auto band = band_lines(f, f1, f2);
+    const auto band = band_lines(f, C, f1, f2);
     if (!band) return std::nullopt;
     double sum = 0.0;
     for (Index k = band->first; k < band->stop; ++k) sum += C[k];

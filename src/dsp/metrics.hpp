@@ -47,11 +47,12 @@ std::optional<TimeMetrics> time_metrics(const SignalView<T>& x, double fs, doubl
                                         double t2, double ref = 1.0);
 
 // Lines of f (ascending, evenly spaced, at least two) with min(f1, f2) <= f <= max(f1, f2);
-// the line spacing is f[1] - f[0], wherever the band lies.
+// the line spacing is f[1] - f[0], wherever the band lies. Fewer lines, or a density of
+// another length, are a programming error (std::invalid_argument).
 std::optional<BandMetrics> band_metrics(const LineValues& f, const LineValues& Pxx, double f1,
                                         double f2, double ref = 1.0);
 
-// The band's lines as in band_metrics.
+// The band's lines as in band_metrics, with the same requirements.
 std::optional<CoherenceMetrics> coherence_metrics(const LineValues& f, const LineValues& C,
                                                   double f1, double f2);
 

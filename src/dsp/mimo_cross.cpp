@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <complex>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "dsp/mimo.hpp"
 #include "dsp/mimo_parts.hpp"
 #include "dsp/spectral.hpp"
+#include "dsp/vector_clones.hpp"
 
 namespace dsp {
 
@@ -28,40 +30,152 @@ void append_columns(const SignalView<T>& v, Columns<T>& columns) {
     for (Index c = 0; c < v.cols; ++c) columns.push_back(v.column(c));
 }
 
-// Sums, for every line, U U^H over the blocks of the batch, where column b of U holds the
-// spectra of block b (one row per channel). Only the lower triangle is kept up to date.
-// The spectra of a batch are laid out line by line, so that each line's U is one
-// contiguous C x b matrix and the whole batch enters one rank-b update per line.
+// Four doubles (two complex values, re and im side by side) worked on element by element:
+// a vector register where the compiler has the notion, a plain array elsewhere.
+#if defined(__GNUC__)
+typedef double Four __attribute__((vector_size(4 * sizeof(double))));
+#if defined(__clang__)
+#define ORVANE_SWAP_PAIRS(v) __builtin_shufflevector((v), (v), 1, 0, 3, 2)
+#else
+typedef long long FourIndex __attribute__((vector_size(4 * sizeof(long long))));
+#define ORVANE_SWAP_PAIRS(v) __builtin_shuffle((v), FourIndex{1, 0, 3, 2})
+#endif
+#else
+struct Four {
+    double v[4] = {};
+    friend Four operator+(Four a, const Four& b) {
+        for (int l = 0; l < 4; ++l) a.v[l] += b.v[l];
+        return a;
+    }
+    friend Four operator*(Four a, const Four& b) {
+        for (int l = 0; l < 4; ++l) a.v[l] *= b.v[l];
+        return a;
+    }
+    Four& operator+=(const Four& b) { return *this = *this + b; }
+};
+#define ORVANE_SWAP_PAIRS(x) (Four{{(x).v[1], (x).v[0], (x).v[3], (x).v[2]}})
+#endif
+
+// Loads and stores through memcpy (the buffers need no particular alignment); vectors go by
+// reference, since a by-value vector would take a different calling convention in each
+// copy of the loop.
+#define ORVANE_LOAD(v, p) std::memcpy(&(v), (p), sizeof(Four))
+#define ORVANE_STORE(p, v) std::memcpy((p), &(v), sizeof(Four))
+
+constexpr Index LINES = 4;                 // lines of a chunk, summed side by side
+constexpr Index CHUNK_VALUES = 2 * LINES;  // one block's chunk: re, im of each line
+constexpr Index SUM_VALUES = 4 * LINES;    // a pair's sums of a chunk: straight, crossed
+
+// For every pair p = (i, j <= i) and every line of the chunk z ([channel][block][line]
+// as re, im), adds over the blocks the products re_i re_j, im_i im_j ("straight") and
+// re_i im_j, im_i re_j ("crossed"), in block order and each line on its own:
+// conj(x_i) x_j = (re_i re_j + im_i im_j) + i (re_i im_j - im_i re_j) is formed from them at
+// the end. sums holds [pair][straight, crossed][line][first, second product]. Two pairs of a
+// row are summed together so that they share the loads of z_i.
+ORVANE_WIDE_VECTOR_CLONES
+void add_chunk(const double* z, Index channels, Index blocks, double* sums) {
+    const Index channel_step = BATCH * CHUNK_VALUES;
+    Index p = 0;
+    for (Index i = 0; i < channels; ++i) {
+        const double* zi = z + i * channel_step;
+        // Two pairs at a time while the row has them; a last one alone is summed twice.
+        for (Index j = 0; j <= i; j += 2) {
+            const bool two = j + 1 <= i;
+            const double* zj = z + j * channel_step;
+            const double* zk = two ? zj + channel_step : zj;
+            Four sj0{}, sj1{}, cj0{}, cj1{}, sk0{}, sk1{}, ck0{}, ck1{};
+            Four a0, a1, x0, x1;
+            for (Index b = 0; b < blocks; ++b) {
+                const Index at = b * CHUNK_VALUES;
+                ORVANE_LOAD(a0, zi + at);
+                ORVANE_LOAD(a1, zi + at + 4);
+                ORVANE_LOAD(x0, zj + at);
+                ORVANE_LOAD(x1, zj + at + 4);
+                sj0 += a0 * x0;
+                sj1 += a1 * x1;
+                cj0 += a0 * ORVANE_SWAP_PAIRS(x0);
+                cj1 += a1 * ORVANE_SWAP_PAIRS(x1);
+                ORVANE_LOAD(x0, zk + at);
+                ORVANE_LOAD(x1, zk + at + 4);
+                sk0 += a0 * x0;
+                sk1 += a1 * x1;
+                ck0 += a0 * ORVANE_SWAP_PAIRS(x0);
+                ck1 += a1 * ORVANE_SWAP_PAIRS(x1);
+            }
+            const Four* found[2][4] = {{&sj0, &sj1, &cj0, &cj1}, {&sk0, &sk1, &ck0, &ck1}};
+            for (Index n = 0; n < (two ? 2 : 1); ++n, ++p) {
+                double* out = sums + p * SUM_VALUES;
+                for (Index part = 0; part < 4; ++part) {
+                    Four total;
+                    ORVANE_LOAD(total, out + 4 * part);
+                    total += *found[n][part];
+                    ORVANE_STORE(out + 4 * part, total);
+                }
+            }
+        }
+    }
+}
+
+#undef ORVANE_LOAD
+#undef ORVANE_STORE
+#undef ORVANE_SWAP_PAIRS
+
+// Sums, for every line k and channels i, j, conj(X_i[k]) X_j[k] over the blocks of a batch.
+// Each block's spectra are put into the batch as they come, cut into chunks of LINES lines:
+// chunk q of the batch holds those lines of every channel and block together
+// ([channel][block][line] as re, im), so that its update reads one contiguous run. Each
+// chunk is added to the sums of every channel pair j <= i; the other half of every line's
+// matrix is their conjugate.
 class BatchAccumulator {
 public:
     BatchAccumulator(Index lines, Index channels)
-        : lines_(lines), channels_(channels), sums_(lines, channels, channels),
-          spectra_(static_cast<size_t>(lines * channels * BATCH)) {}
+        : lines_(lines), channels_(channels), pairs_(channels * (channels + 1) / 2),
+          chunks_((lines + LINES - 1) / LINES),
+          // A cache line between chunks more than their size: the pieces of one spectrum go
+          // to chunks whole pages apart, which would otherwise fall into the same cache sets.
+          chunk_stride_(channels * BATCH * CHUNK_VALUES + CHUNK_VALUES),
+          spectra_(static_cast<size_t>(chunks_ * chunk_stride_), 0.0),
+          sums_(static_cast<size_t>(chunks_ * pairs_ * SUM_VALUES), 0.0) {}
 
-    // Where the spectrum of channel c of block b of the batch goes: lines() values apart.
-    Complex* slot(Index b, Index c) { return spectra_.data() + b * channels_ + c; }
-    Index slot_stride() const { return channels_ * BATCH; }
-
-    void add_batch(Index blocks) {
-        for (Index k = 0; k < lines_; ++k) {
-            Eigen::Map<const Eigen::MatrixXcd> U(spectra_.data() + k * slot_stride(), channels_,
-                                                 blocks);
-            sums_[k].template selfadjointView<Eigen::Lower>().rankUpdate(U);
-        }
+    // Puts the nf-line spectrum X of channel c of block b of the batch in its chunks. The
+    // last chunk's lines beyond nf stay zero.
+    void store(Index b, Index c, const Complex* X) {
+        double* dst = spectra_.data() + (c * BATCH + b) * CHUNK_VALUES;
+        const Index whole = lines_ / LINES;
+        for (Index q = 0; q < whole; ++q, dst += chunk_stride_, X += LINES)
+            std::memcpy(dst, X, sizeof(double) * CHUNK_VALUES);
+        if (const Index rest = lines_ - whole * LINES; rest > 0)
+            std::memcpy(dst, X, sizeof(double) * 2 * static_cast<size_t>(rest));
     }
 
-    // sum U U^H holds sum X_i conj(X_j); the cross-spectral convention wants its conjugate.
-    ComplexLines hermitian_conjugate_sums(double scale, Index nfft) const {
+    // Adds the first `blocks` blocks of the batch to the sums.
+    void add_batch(Index blocks) {
+        for (Index q = 0; q < chunks_; ++q)
+            add_chunk(spectra_.data() + q * chunk_stride_, channels_, blocks,
+                      sums_.data() + q * pairs_ * SUM_VALUES);
+    }
+
+    // G[k] = scale_k x the sums of line k, with scale_k doubled on the one-sided lines.
+    ComplexLines cross_spectra(double scale, Index nfft) const {
         ComplexLines G(lines_, channels_, channels_);
         for (Index k = 0; k < lines_; ++k) {
             const double s = is_doubled_line(k, nfft) ? 2.0 * scale : scale;
-            auto A = sums_[k];
+            const double* sums =
+                sums_.data() + (k / LINES) * pairs_ * SUM_VALUES + 2 * (k % LINES);
             auto out = G[k];
-            for (Index j = 0; j < channels_; ++j) {
-                out(j, j) = Complex(s * A(j, j).real(), 0.0);
-                for (Index i = j + 1; i < channels_; ++i) {
-                    out(i, j) = s * std::conj(A(i, j));
-                    out(j, i) = s * A(i, j);
+            Index p = 0;
+            for (Index i = 0; i < channels_; ++i) {
+                for (Index j = 0; j <= i; ++j, ++p) {
+                    const double* straight = sums + p * SUM_VALUES;
+                    const double* crossed = straight + CHUNK_VALUES;
+                    if (i == j) {
+                        // A power: real by construction.
+                        out(i, i) = Complex(s * (straight[0] + straight[1]), 0.0);
+                        continue;
+                    }
+                    const Complex g(s * (straight[0] + straight[1]), s * (crossed[0] - crossed[1]));
+                    out(i, j) = g;
+                    out(j, i) = std::conj(g);
                 }
             }
         }
@@ -71,8 +185,11 @@ public:
 private:
     Index lines_;
     Index channels_;
-    ComplexLines sums_;
-    std::vector<Complex> spectra_;
+    Index pairs_;
+    Index chunks_;
+    Index chunk_stride_;
+    std::vector<double> spectra_;
+    std::vector<double> sums_;
 };
 
 template <class T>
@@ -87,18 +204,17 @@ CrossSpectra cross_spectra(const Columns<T>& columns, Index ns, double fs,
     RealFft fft(nfft);
     BatchAccumulator acc(nf, C);
     double* in = fft.input();
-    const Complex* out = fft.output();
 
     for (Index first = 0; first < navg; first += BATCH) {
         const Index blocks = std::min(BATCH, navg - first);
         for (Index b = 0; b < blocks; ++b) {
             const Index s = starts[static_cast<size_t>(first + b)];
+            const Index next = first + b + 1 < navg ? starts[static_cast<size_t>(first + b + 1)] : -1;
             for (Index c = 0; c < C; ++c) {
-                copy_windowed_block(columns[static_cast<size_t>(c)], 0, s, w.data(), nfft, in);
+                copy_windowed_block(columns[static_cast<size_t>(c)], 0, s, w.data(), nfft, in,
+                                    next);
                 fft.execute();
-                Complex* dst = acc.slot(b, c);
-                const Index step = acc.slot_stride();
-                for (Index k = 0; k < nf; ++k) dst[k * step] = out[k];
+                acc.store(b, c, fft.output());
             }
         }
         acc.add_batch(blocks);
@@ -106,8 +222,7 @@ CrossSpectra cross_spectra(const Columns<T>& columns, Index ns, double fs,
 
     CrossSpectra result;
     result.f = frequency_lines(nfft, fs);
-    result.G = acc.hermitian_conjugate_sums(1.0 / (static_cast<double>(navg) * fs * w.squaredNorm()),
-                                            nfft);
+    result.G = acc.cross_spectra(1.0 / (static_cast<double>(navg) * fs * w.squaredNorm()), nfft);
     result.navg = navg;
     return result;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <numbers>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "common/format.hpp"
@@ -89,6 +90,8 @@ Eigen::VectorXd frequency_lines(Index nfft, double fs) {
 Eigen::MatrixXd segment_psd(const Eigen::MatrixXd& segment, const Eigen::VectorXd& w,
                             double fs) {
     const Index nfft = w.size();
+    if (nfft < 1 || segment.rows() != nfft)
+        throw std::invalid_argument("segment_psd: the block and the window differ in length");
     RealFft fft(nfft);
     const Eigen::VectorXd scale = density_scale(w, fs);
     Eigen::MatrixXd P(fft.lines(), segment.cols());
@@ -112,9 +115,12 @@ PsdResult welch_psd(const SignalView<T>& x, double fs, Index nfft, double overla
     // Raw sums of |X|^2; the density scale and the mean over blocks are applied once at the
     // end, which keeps the per-block work to a copy, a transform and one accumulation.
     Eigen::MatrixXd sums = Eigen::MatrixXd::Zero(lines, x.cols);
-    for (const Index s : starts) {
+    const auto blocks = static_cast<Index>(starts.size());
+    for (Index b = 0; b < blocks; ++b) {
+        const Index s = starts[static_cast<size_t>(b)];
+        const Index next = b + 1 < blocks ? starts[static_cast<size_t>(b + 1)] : -1;
         for (Index c = 0; c < x.cols; ++c) {
-            copy_windowed_block(x, c, s, w.data(), nfft, fft.input());
+            copy_windowed_block(x, c, s, w.data(), nfft, fft.input(), next);
             fft.execute();
             add_power(fft.output(), lines, sums.col(c).data());
         }
@@ -146,7 +152,8 @@ SpectrogramResult spectrogram(const SignalView<T>& x, double fs, Index nfft, dou
     result.S.resize(lines, blocks);
     for (Index b = 0; b < blocks; ++b) {
         const Index s = starts[static_cast<size_t>(b)];
-        copy_windowed_block(x, 0, s, w.data(), nfft, fft.input());
+        const Index next = b + 1 < blocks ? starts[static_cast<size_t>(b + 1)] : -1;
+        copy_windowed_block(x, 0, s, w.data(), nfft, fft.input(), next);
         fft.execute();
         scaled_power(fft.output(), scale.data(), lines, result.S.col(b).data());
         // The centre as a real half: for odd nfft the time ends in half a sample.

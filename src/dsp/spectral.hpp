@@ -33,7 +33,7 @@ Eigen::VectorXd frequency_lines(Index nfft, double fs);
 
 // One-sided density of one block: `segment` holds nfft rows (one column per channel), `w`
 // the nfft window values. |FFT(w x)|^2 / (fs sum w^2), lines doubled but the first and, for
-// even nfft, the last.
+// even nfft, the last. A block of another length than the window is std::invalid_argument.
 Eigen::MatrixXd segment_psd(const Eigen::MatrixXd& segment, const Eigen::VectorXd& w, double fs);
 
 struct PsdResult {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "dsp/levels.hpp"
@@ -190,6 +191,14 @@ TEST_F(Band, CoherenceExtremesTakeTheLowestOfEqualLines) {
     EXPECT_EQ(one->max, 0.95);
     EXPECT_EQ(one->min_freq, 100.0);
     EXPECT_FALSE(dsp::coherence_metrics(f, C, 11.0, 19.0));
+}
+
+TEST_F(Band, MismatchedLinesAreProgrammingErrors) {
+    const VectorXd shorter = P.head(10);
+    const VectorXd one_line = f.head(1);
+    EXPECT_THROW(dsp::band_metrics(f, shorter, 0.0, 100.0), std::invalid_argument);
+    EXPECT_THROW(dsp::band_metrics(one_line, P.head(1), 0.0, 100.0), std::invalid_argument);
+    EXPECT_THROW(dsp::coherence_metrics(f, shorter, 0.0, 100.0), std::invalid_argument);
 }
 
 }  // namespace

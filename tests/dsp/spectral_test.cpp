@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,12 @@ TEST(SegmentPsd, DoublesEveryLineButDcAndEvenNyquist) {
                 << "nfft " << c.nfft << " line " << k;
         }
     }
+}
+
+TEST(SegmentPsd, BlockAndWindowOfDifferentLengthsAreProgrammingErrors) {
+    EXPECT_THROW(dsp::segment_psd(MatrixXd::Zero(7, 1), VectorXd::Ones(8), 1.0),
+                 std::invalid_argument);
+    EXPECT_THROW(dsp::segment_psd(MatrixXd::Zero(0, 1), VectorXd(0), 1.0), std::invalid_argument);
 }
 
 TEST(SegmentPsd, BoxcarDensityIntegratesToTheMeanSquare) {
