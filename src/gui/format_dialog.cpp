@@ -37,12 +37,15 @@ constexpr std::array<TextEntry, 3> TEXT_ENTRIES = {{
 struct SizeEntry {
     std::string_view key;
     int PlotFormat::*field;
+    QSpinBox* FormatDialog::Numbers::*entry;
     const char* row;
 };
 constexpr std::array<SizeEntry, 3> SIZE_ENTRIES = {{
-    {"title_size", &PlotFormat::title_size, "Title font size"},
-    {"label_size", &PlotFormat::label_size, "Axis name font size"},
-    {"tick_size", &PlotFormat::tick_size, "Axis number font size"},
+    {"title_size", &PlotFormat::title_size, &FormatDialog::Numbers::title_size, "Title font size"},
+    {"label_size", &PlotFormat::label_size, &FormatDialog::Numbers::label_size,
+     "Axis name font size"},
+    {"tick_size", &PlotFormat::tick_size, &FormatDialog::Numbers::tick_size,
+     "Axis number font size"},
 }};
 
 const files::Limit& limit_of(std::string_view key)
@@ -80,16 +83,16 @@ FormatDialog::FormatDialog(const PlotFormat& fmt, bool with_scales, QWidget* par
         auto* box = new QSpinBox(this);
         const files::Limit& limit = limit_of(SIZE_ENTRIES[i].key);
         box->setRange(static_cast<int>(limit.low), static_cast<int>(limit.high));
-        sizes[i] = {SIZE_ENTRIES[i].key, box};
+        numbers.*SIZE_ENTRIES[i].entry = box;
         form->addRow(QString::fromUtf8(SIZE_ENTRIES[i].row), box);
     }
-    line_width = new QDoubleSpinBox(this);
+    numbers.line_width = new QDoubleSpinBox(this);
     // Numbers read and shown the same way whatever the system's locale.
-    line_width->setLocale(QLocale::c());
+    numbers.line_width->setLocale(QLocale::c());
     const files::Limit& width_limit = limit_of("line_width");
-    line_width->setRange(width_limit.low, width_limit.high);
-    line_width->setSingleStep(0.5);
-    form->addRow(QStringLiteral("Line width"), line_width);
+    numbers.line_width->setRange(width_limit.low, width_limit.high);
+    numbers.line_width->setSingleStep(0.5);
+    form->addRow(QStringLiteral("Line width"), numbers.line_width);
 
     grid = new QCheckBox(QStringLiteral("Show grid"), this);
     form->addRow(QString(), grid);
@@ -137,9 +140,9 @@ void FormatDialog::set_values(const PlotFormat& fmt)
         texts[i].second->setText(qstring(fmt.*TEXT_ENTRIES[i].field));
     }
     for (std::size_t i = 0; i < SIZE_ENTRIES.size(); ++i) {
-        sizes[i].second->setValue(fmt.*SIZE_ENTRIES[i].field);
+        (numbers.*SIZE_ENTRIES[i].entry)->setValue(fmt.*SIZE_ENTRIES[i].field);
     }
-    line_width->setValue(fmt.line_width);
+    numbers.line_width->setValue(fmt.line_width);
     grid->setChecked(fmt.grid);
     x_log->setChecked(fmt.x_log);
     const int item = y_scale->findText(qstring(fmt.y_scale), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -155,9 +158,9 @@ PlotFormat FormatDialog::values() const
         fmt.*TEXT_ENTRIES[i].field = texts[i].second->text().trimmed().toStdString();
     }
     for (std::size_t i = 0; i < SIZE_ENTRIES.size(); ++i) {
-        fmt.*SIZE_ENTRIES[i].field = sizes[i].second->value();
+        fmt.*SIZE_ENTRIES[i].field = (numbers.*SIZE_ENTRIES[i].entry)->value();
     }
-    fmt.line_width = line_width->value();
+    fmt.line_width = numbers.line_width->value();
     fmt.grid = grid->isChecked();
     fmt.x_log = x_log->isChecked();
     fmt.y_scale = y_scale->currentText().toStdString();

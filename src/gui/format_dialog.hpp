@@ -40,10 +40,17 @@ public:
     void ask_save();
     void ask_load();
 
+    // The number entries, one per key of the record, in record order.
+    struct Numbers {
+        QSpinBox* title_size = nullptr;
+        QSpinBox* label_size = nullptr;
+        QSpinBox* tick_size = nullptr;
+        QDoubleSpinBox* line_width = nullptr;
+    };
+
     // The entries, in record order, for the caller and tests to read.
     std::array<std::pair<std::string_view, QLineEdit*>, 3> texts{};
-    std::array<std::pair<std::string_view, QSpinBox*>, 3> sizes{};
-    QDoubleSpinBox* line_width = nullptr;
+    Numbers numbers;
     QCheckBox* grid = nullptr;
     QCheckBox* x_log = nullptr;
     QComboBox* y_scale = nullptr;

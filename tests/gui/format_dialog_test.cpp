@@ -104,6 +104,16 @@ TEST(FormatDialog, RowsFollowTheFlags)
                                             "Line width",      ""};
         ASSERT_GE(labels.size(), first.size());
         EXPECT_EQ(std::vector<QString>(labels.begin(), labels.begin() + 8), first);
+        // Each row holds the entry of its key.
+        const std::vector<QWidget*> fields = {
+            dialog.texts[0].second,    dialog.texts[1].second,    dialog.texts[2].second,
+            dialog.numbers.title_size, dialog.numbers.label_size, dialog.numbers.tick_size,
+            dialog.numbers.line_width, dialog.grid};
+        for (int row = 0; row < 8; ++row) {
+            QLayoutItem* field = dialog.form->itemAt(row, QFormLayout::FieldRole);
+            EXPECT_EQ(field ? field->widget() : nullptr, fields[static_cast<std::size_t>(row)])
+                << "row " << row;
+        }
         EXPECT_EQ(dialog.form->indexOf(dialog.x_log) >= 0, c.log_row);
         EXPECT_EQ(dialog.form->indexOf(dialog.y_scale) >= 0, c.scale_row);
         EXPECT_EQ(dialog.x_log->isHidden(), !c.log_row);
@@ -120,19 +130,22 @@ TEST(FormatDialog, RowsFollowTheFlags)
 TEST(FormatDialog, EntriesAndRanges)
 {
     FormatDialog dialog(PlotFormat{}, true);
+    EXPECT_EQ(dialog.texts[0].first, "title");
+    EXPECT_EQ(dialog.texts[1].first, "x_label");
+    EXPECT_EQ(dialog.texts[2].first, "y_label");
     EXPECT_EQ(dialog.texts[0].second->placeholderText(), "no title");
     EXPECT_EQ(dialog.texts[1].second->placeholderText(), "automatic");
     EXPECT_EQ(dialog.texts[2].second->placeholderText(), "automatic");
-    for (const auto& [key, box] : dialog.sizes) {
-        SCOPED_TRACE(std::string(key));
+    const auto& numbers = dialog.numbers;
+    for (QSpinBox* box : {numbers.title_size, numbers.label_size, numbers.tick_size}) {
         EXPECT_EQ(box->minimum(), 6);
         EXPECT_EQ(box->maximum(), 48);
         EXPECT_EQ(box->singleStep(), 1);
     }
-    EXPECT_DOUBLE_EQ(dialog.line_width->minimum(), 0.5);
-    EXPECT_DOUBLE_EQ(dialog.line_width->maximum(), 10.0);
-    EXPECT_DOUBLE_EQ(dialog.line_width->singleStep(), 0.5);
-    EXPECT_EQ(dialog.line_width->decimals(), 2);
+    EXPECT_DOUBLE_EQ(dialog.numbers.line_width->minimum(), 0.5);
+    EXPECT_DOUBLE_EQ(dialog.numbers.line_width->maximum(), 10.0);
+    EXPECT_DOUBLE_EQ(dialog.numbers.line_width->singleStep(), 0.5);
+    EXPECT_EQ(dialog.numbers.line_width->decimals(), 2);
     EXPECT_EQ(dialog.grid->text(), "Show grid");
     EXPECT_EQ(dialog.x_log->text(), "Logarithmic frequency axis");
     ASSERT_EQ(dialog.y_scale->count(), 3);
@@ -141,17 +154,17 @@ TEST(FormatDialog, EntriesAndRanges)
     EXPECT_EQ(dialog.y_scale->itemText(2), "linear");
 
     // Stepping stops at the bounds.
-    dialog.line_width->setValue(9.5);
-    dialog.line_width->stepUp();
-    dialog.line_width->stepUp();
-    EXPECT_DOUBLE_EQ(dialog.line_width->value(), 10.0);
-    dialog.line_width->setValue(1.0);
-    dialog.line_width->stepDown();
-    dialog.line_width->stepDown();
-    EXPECT_DOUBLE_EQ(dialog.line_width->value(), 0.5);
-    dialog.sizes[0].second->setValue(48);
-    dialog.sizes[0].second->stepUp();
-    EXPECT_EQ(dialog.sizes[0].second->value(), 48);
+    dialog.numbers.line_width->setValue(9.5);
+    dialog.numbers.line_width->stepUp();
+    dialog.numbers.line_width->stepUp();
+    EXPECT_DOUBLE_EQ(dialog.numbers.line_width->value(), 10.0);
+    dialog.numbers.line_width->setValue(1.0);
+    dialog.numbers.line_width->stepDown();
+    dialog.numbers.line_width->stepDown();
+    EXPECT_DOUBLE_EQ(dialog.numbers.line_width->value(), 0.5);
+    dialog.numbers.title_size->setValue(48);
+    dialog.numbers.title_size->stepUp();
+    EXPECT_EQ(dialog.numbers.title_size->value(), 48);
 }
 
 TEST(FormatDialog, TemplateButtonsLoadLeftOfSave)
@@ -182,8 +195,8 @@ TEST(FormatDialog, ValuesComeBackWithTheirKinds)
 
     dialog.texts[0].second->setText("  Peak   levels  ");
     dialog.texts[1].second->setText("   ");
-    dialog.sizes[1].second->setValue(13);
-    dialog.line_width->setValue(1.5);
+    dialog.numbers.label_size->setValue(13);
+    dialog.numbers.line_width->setValue(1.5);
     const PlotFormat edited = dialog.values();
     EXPECT_EQ(edited.title, "Peak   levels");
     EXPECT_EQ(edited.x_label, "");

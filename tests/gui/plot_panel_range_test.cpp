@@ -66,6 +66,13 @@ TEST_F(RangeTest, SetRangeSortsDrawsTheBandAndFillsTheTable)
     EXPECT_TRUE(table_shown());
     EXPECT_EQ(header(), (std::vector<std::string>{"Channel", "Range", "RMS"}));
     EXPECT_EQ(cells(), table_answer.rows);
+    // No row numbers, cells that cannot be edited, columns sized to their texts with the last
+    // one filling the rest.
+    EXPECT_TRUE(panel->table->verticalHeader()->isHidden());
+    EXPECT_EQ(panel->table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(panel->table->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    EXPECT_TRUE(panel->table->horizontalHeader()->stretchLastSection());
+    EXPECT_EQ(panel->table->maximumHeight(), 170);
 
     plot::LinearRegionItem* band = panel->region();
     ASSERT_NE(band, nullptr);

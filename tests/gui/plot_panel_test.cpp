@@ -248,6 +248,52 @@ TEST_F(PanelTest, ApplyFormatShowsOnAGrabbedPanel)
     EXPECT_GT(title_ink(), 20);
 }
 
+TEST_F(PanelTest, OwnItemsAreDrawnInTheirColoursAndOrder)
+{
+    fmt.grid = false;
+    labels = {{3, 3.0, "", std::nullopt}, {3, 2.0, "", std::nullopt}};
+    draw({make_curve(3, "c", {2, 3, 5, 8}, {2, 3, 5, 8})}, "a");
+    zoom_to(0, 10, 0, 10);
+    panel->set_range(6, 7);
+    // The readout on the second label's point: the hover dot lies above the label's dot. In
+    // the lower left its text box opens up and to the right, so the dot's lower left is clear.
+    panel->mouse_moved(panel->box->mapViewToScene(QPointF(2, 2)));
+    ASSERT_TRUE(panel->hover_dot->isVisible());
+
+    const QImage image = panel->grab().toImage();
+    const auto pixel_at = [&](QPointF view, QPoint offset) {
+        const QPoint in_viewport = panel->widget->mapFromScene(panel->box->mapViewToScene(view));
+        return image.pixelColor(panel->widget->viewport()->mapTo(panel.get(), in_viewport) + offset);
+    };
+    // The band's translucent blue over the white plot area.
+    const double alpha = 0x22 / 255.0;
+    const QColor blue = gui::to_qcolor(gui::ACCENT);
+    const QColor band(static_cast<int>(std::lround(255 + (blue.red() - 255) * alpha)),
+                      static_cast<int>(std::lround(255 + (blue.green() - 255) * alpha)),
+                      static_cast<int>(std::lround(255 + (blue.blue() - 255) * alpha)));
+    const QPoint lower_left(-2, 2);  // inside a 9-pixel dot, off its outline
+    const struct {
+        const char* what;
+        QPointF at;
+        QPoint offset;
+        QColor colour;
+    } cases[] = {
+        {"label dot in its curve's colour", {3, 3}, lower_left,
+         gui::to_qcolor(gui::curve_colour(3))},
+        {"hover dot above a label dot", {2, 2}, lower_left, blue},
+        {"range band", {6.5, 1}, {}, band},
+        {"plot area", {9.5, 1}, {}, QColor(Qt::white)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QColor got = pixel_at(c.at, c.offset);
+        EXPECT_NEAR(got.red(), c.colour.red(), 3);
+        EXPECT_NEAR(got.green(), c.colour.green(), 3);
+        EXPECT_NEAR(got.blue(), c.colour.blue(), 3);
+    }
+    EXPECT_EQ(panel->hover_dot->size(), 9.0);
+}
+
 TEST_F(PanelTest, LeftAxisWidthFitsTheRowNames)
 {
     fmt.tick_size = 10;
