@@ -36,6 +36,21 @@ QString qtext(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Keeps keys that can never be part of a number out of a colour-level field, but lets every
+// partly typed text through as it stands, so that the panel's own reading decides. Qt's fix-up
+// would otherwise rewrite such a text on Return behind the user's back (it drops the C locale's
+// group separator, so "-4,5" became -45) or swallow the Return altogether.
+class TypedLevelValidator : public QDoubleValidator {
+public:
+    using QDoubleValidator::QDoubleValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const State state = QDoubleValidator::validate(input, pos);
+        return state == Intermediate ? Acceptable : state;
+    }
+    void fixup(QString&) const override {}
+};
+
 }  // namespace
 
 PlotPanel::PlotPanel(files::PlotFormat& fmt, files::LabelList& labels,
@@ -145,7 +160,7 @@ QHBoxLayout* PlotPanel::make_toolbar()
     range_layout->addWidget(z_high);
     range_layout->addWidget(full_range_button);
     for (QLineEdit* field : {z_low, z_high}) {
-        auto* validator = new QDoubleValidator(field);
+        auto* validator = new TypedLevelValidator(field);
         // Typed numbers are read the same way whatever the system's locale.
         validator->setLocale(QLocale::c());
         field->setValidator(validator);

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,22 @@ TEST_F(ColourTest, TypedLevelsApplyOrRestore)
         EXPECT_EQ(levels(), c.levels);
         EXPECT_EQ(fields(), c.texts);
     }
+}
+
+TEST_F(ColourTest, ACommaTypedAtTheKeyboardNeverBecomesADigitGroup)
+{
+    show({-50, -20, -10, 0});
+    panel->z_low->clear();
+    QTest::keyClicks(panel->z_low, "-4,5");
+    QTest::keyClick(panel->z_low, Qt::Key_Return);
+    // "-4,5" is no number: the levels in force come back instead of a silent -45.
+    EXPECT_EQ(levels(), std::pair(-50.0, 0.0));
+    EXPECT_EQ(fields(), std::pair(QString("-50"), QString("0")));
+    // Once the field is edited to a number, it applies as typed.
+    panel->z_low->clear();
+    QTest::keyClicks(panel->z_low, "-4.5");
+    QTest::keyClick(panel->z_low, Qt::Key_Return);
+    EXPECT_EQ(levels(), std::pair(-4.5, 0.0));
 }
 
 TEST_F(ColourTest, RestoringKeepsTheLevelsInForce)
