@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsSceneResizeEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +21,37 @@ constexpr double EDGE_MARGIN = 2.0;
 constexpr double TEXT_SEPARATION = 6.0;
 // Closest spacing (pixels) at which the minor ticks of a linear axis get texts.
 constexpr double MIN_MINOR_TEXT_SPACING = 50.0;
+// How far tick texts may reach past the ends of the axis (pixels).
+constexpr double TEXT_OVERHANG_X = 60.0;
+constexpr double TEXT_OVERHANG_Y = 20.0;
 
-// Text of a linear tick: enough decimals to tell ticks of this spacing apart, exponent form
-// only for very large or very small magnitudes.
+// Most decimals a tick text gets in either form.
+constexpr int MAX_DECIMALS = 16;
+
+// Decimals that resolve steps of the given size (relative to the unit of the last digit
+// shown): enough for the first significant digit of the step, and more when the step is not a
+// whole number of that digit (a step of 0.25 needs two).
+int decimalsFor(double step) {
+    int d = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+    for (int more = 0; more < 3 && d < MAX_DECIMALS; ++more, ++d) {
+        const double units = step * std::pow(10.0, d);
+        if (std::abs(units - std::round(units)) <= 1e-6 * units) break;
+    }
+    return std::min(d, MAX_DECIMALS);
+}
+
+// Text of a linear tick. Every text of one axis comes from the same spacing and largest
+// magnitude, so all have the same number of decimals (zero too: "0.0" between "-0.5" and
+// "0.5"); exponent form with a fixed number of mantissa decimals only for very large or very
+// small magnitudes.
 QString linearText(double v, double spacing, double maxAbs) {
+    if (!(spacing > 0.0) || !std::isfinite(spacing)) return QString::number(v, 'g', 6);
     if (std::abs(v) < 1e-9 * spacing) v = 0.0;
-    if (v == 0.0) return QStringLiteral("0");
-    const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(spacing) - 1e-9)));
-    if (maxAbs >= 1e15 || maxAbs < 1e-4 || decimals > 12) {
-        const int digits = std::clamp(
-            static_cast<int>(std::ceil(std::log10(maxAbs / spacing) - 1e-9)) + 1, 1, 17);
-        return QString::number(v, 'g', digits);
+    const double magnitude = std::max(maxAbs, spacing);
+    const int decimals = decimalsFor(spacing);
+    if (magnitude >= 1e15 || magnitude < 1e-4 || decimals > 12) {
+        const double unit = std::pow(10.0, std::floor(std::log10(magnitude)));
+        return QString::number(v, 'e', decimalsFor(spacing / unit));
     }
     return QString::number(v, 'f', decimals);
 }
@@ -41,6 +62,8 @@ AxisItem::AxisItem(Orientation orientation, QGraphicsItem* parent)
     : QGraphicsWidget(parent), orientation_(orientation) {
     setAcceptedMouseButtons(Qt::NoButton);
     setFlag(QGraphicsItem::ItemHasNoContents, false);
+    // paint() learns which part is being repainted.
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, true);
     refresh();
 }
 
@@ -155,19 +178,34 @@ std::vector<AxisItem::Tick> AxisItem::ticks() const {
     // Occupied extents along the axis (pixels) of the texts kept so far.
     std::vector<std::pair<double, double>> taken;
     const TickLevels levels = tickValues(low_, high_, length);
+    // The visible values of each level, and which levels carry texts: below the major level a
+    // linear axis writes only ticks spaced widely enough to read at a glance; log minors (the 2
+    // and 5 of a decade) are thinned by overlap alone.
+    std::vector<std::vector<double>> visible(levels.size());
+    std::vector<double> written;
+    double finest = 0.0;
     for (std::size_t li = 0; li < levels.size(); ++li) {
         const TickLevel& level = levels[li];
-        std::vector<double> values;
         for (double v : level.values)
-            if (std::isfinite(v) && v >= low_ - tolerance && v <= high_ + tolerance) values.push_back(v);
-        if (values.empty()) continue;
-        const QStringList texts = tickStrings(values, 1.0, level.spacing);
-        // Below the major level a linear axis writes only ticks spaced widely enough to read
-        // at a glance; log minors (the 2 and 5 of a decade) are thinned by overlap alone.
+            if (std::isfinite(v) && v >= low_ - tolerance && v <= high_ + tolerance) visible[li].push_back(v);
         const bool crowded = li > 0 && !log_ && level.spacing / span * length < MIN_MINOR_TEXT_SPACING;
+        if (crowded || visible[li].empty()) continue;
+        written.insert(written.end(), visible[li].begin(), visible[li].end());
+        if (finest == 0.0 || (level.spacing > 0.0 && level.spacing < finest)) finest = level.spacing;
+    }
+    // One call for every text of the axis, so that all are written alike (the same decimals
+    // at every level).
+    const QStringList texts = written.empty() ? QStringList() : tickStrings(written, 1.0, finest);
+    std::size_t next = 0;
+    for (std::size_t li = 0; li < levels.size(); ++li) {
+        const std::vector<double>& values = visible[li];
+        const bool crowded = li > 0 && !log_ && levels[li].spacing / span * length < MIN_MINOR_TEXT_SPACING;
         for (std::size_t i = 0; i < values.size(); ++i) {
-            QString text = i < static_cast<std::size_t>(texts.size()) ? texts[static_cast<int>(i)] : QString();
-            if (crowded) text.clear();
+            QString text;
+            if (!crowded) {
+                if (next < static_cast<std::size_t>(texts.size())) text = texts[static_cast<int>(next)];
+                ++next;
+            }
             if (!text.isEmpty()) {
                 const double at = (values[i] - low_) / span * length;
                 const double extent = horizontal ? metrics.horizontalAdvance(text) : metrics.height();
@@ -209,13 +247,17 @@ void AxisItem::refresh() {
 
 // ---- painting ------------------------------------------------------------------------------
 
-QRectF AxisItem::boundingRect() const {
-    QRectF own(QPointF(0, 0), size());
-    if (grid_ && !gridArea_.isEmpty()) own = own.united(mapFromParent(gridArea_).boundingRect());
-    return own.adjusted(-60, -20, 60, 20);   // tick texts may reach past the ends
+QRectF AxisItem::textArea() const {
+    return QRectF(QPointF(0, 0), size()).adjusted(-TEXT_OVERHANG_X, -TEXT_OVERHANG_Y, TEXT_OVERHANG_X, TEXT_OVERHANG_Y);
 }
 
-void AxisItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+QRectF AxisItem::boundingRect() const {
+    QRectF own = textArea();
+    if (grid_ && !gridArea_.isEmpty()) own = own.united(mapFromParent(gridArea_).boundingRect());
+    return own;
+}
+
+void AxisItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     const double span = high_ - low_;
     if (!(span > 0.0)) return;
     const double w = size().width();
@@ -241,6 +283,10 @@ void AxisItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
             else painter->drawLine(QPointF(area.left(), p), QPointF(area.right(), p));
         }
     }
+
+    // A repaint of something inside the plot area (the hover readout) reaches the axis only
+    // through its grid lines: the texts are then outside what is painted.
+    if (option != nullptr && !option->exposedRect.intersects(textArea())) return;
 
     QPen pen(foreground_);
     pen.setCosmetic(true);

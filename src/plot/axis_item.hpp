@@ -78,6 +78,9 @@ public:
     // The tick levels for the range low..high on an axis of sizePx pixels, major first.
     virtual TickLevels tickValues(double low, double high, double sizePx) const;
     // One text per value; hands over to logTickStrings in log mode. scale is always 1 here.
+    // The axis asks once for every text it writes (the values of all levels that carry texts,
+    // major level first) with the finest spacing among those levels, so that all its texts
+    // are written alike.
     virtual QStringList tickStrings(const std::vector<double>& values, double scale,
                                     double spacing) const;
     // Texts of the ticks of a logarithmic axis (values are log10 of the data).
@@ -107,6 +110,7 @@ signals:
 
 private:
     double lengthPx() const;
+    QRectF textArea() const;   // the axis strip and the reach of its texts (item coordinates)
     void refresh();   // recompute ticks and thickness
 
     Orientation orientation_;

@@ -5,14 +5,13 @@
 
 #include "plot/axis_item.hpp"
 #include "plot/colour_map.hpp"
+#include "plot/image_item.hpp"
 
 #include <QColor>
 #include <QGraphicsWidget>
 #include <QPointer>
 
 namespace plot {
-
-class ImageItem;
 
 inline constexpr double COLOUR_BAR_WIDTH = 16.0;
 

@@ -4,6 +4,7 @@
 #include "plot/view_box.hpp"
 
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +107,8 @@ CurveItem::CurveItem(SharedArray x, SharedArray y, const QPen& pen, QGraphicsIte
     : ViewItem(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
+    // paint() learns which part is being repainted.
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, true);
     setPen(pen);
     setData(std::move(x), std::move(y));
 }
@@ -123,6 +126,8 @@ void CurveItem::setData(SharedArray x, SharedArray y) {
 }
 
 void CurveItem::setPen(const QPen& pen) {
+    // The bounding rectangle allows for the pen's width.
+    if (pen.widthF() != pen_.widthF()) prepareGeometryChange();
     pen_ = pen;
     pen_.setCosmetic(true);
     update();
@@ -157,41 +162,22 @@ void CurveItem::scan() const {
     if (boundsValid_) return;
     boundsValid_ = true;
     bounds_.reset();
-    breaks_.clear();
-    const std::size_t n = size();
-    const double* xs = x_.data.get();
-    const double* ys = y_.data.get();
+    // The pyramid comes from the same pass when it is missing (new data), so that a curve's
+    // samples are read once for its first frame.
+    CurveScan found = scanCurve(x_.data.get(), y_.data.get(), size(), logX_, logY_, &pyramid_);
+    breaks_ = std::move(found.breaks);
+    if (!found.any) return;
     // The lowest drawable x is the first one and the highest the last: x ascends.
-    std::size_t firstX = n;
-    std::size_t lastX = n;
-    double ylo = HUGE_VAL;
-    double yhi = -HUGE_VAL;
-    const bool logX = logX_;
-    const bool logY = logY_;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = xs[i];
-        const double y = ys[i];
-        // Written so that NaN fails every test: it is a break too.
-        const bool drawable = (logX ? x > 0.0 : x > -HUGE_VAL) && x < HUGE_VAL &&
-                              (logY ? y > 0.0 : y > -HUGE_VAL) && y < HUGE_VAL;
-        if (!drawable) {
-            breaks_.push_back(i);
-            continue;
-        }
-        if (firstX == n) firstX = i;
-        lastX = i;
-        ylo = std::min(ylo, y);
-        yhi = std::max(yhi, y);
-    }
-    if (firstX == n) return;
-    double xlo = xs[firstX];
-    double xhi = xs[lastX];
+    double xlo = x_[found.first];
+    double xhi = x_[found.last];
+    double ylo = found.low;
+    double yhi = found.high;
     if (xlo > xhi) std::swap(xlo, xhi);
-    if (logX) {
+    if (logX_) {
         xlo = std::log10(xlo);
         xhi = std::log10(xhi);
     }
-    if (logY) {
+    if (logY_) {
         ylo = std::log10(ylo);
         yhi = std::log10(yhi);
     }
@@ -245,7 +231,8 @@ void CurveItem::rebuild() const {
         points.reserve(count);
         for (std::size_t i = begin; i < end; ++i) points.push_back(pixel(i));
     } else {
-        if (!pyramid_) pyramid_ = std::make_unique<CurvePyramid>(ys, n);
+        // The scan builds the pyramid with the breaks.
+        const std::vector<std::size_t>& breaks = breakIndices();
         points.reserve(4 * columns + 8);
         std::size_t last = std::numeric_limits<std::size_t>::max();
         const auto put = [&](std::size_t i) {
@@ -266,7 +253,6 @@ void CurveItem::rebuild() const {
             put(b - 1);
         };
         // A column's samples, split into finite runs at every break.
-        const std::vector<std::size_t>& breaks = breakIndices();
         const auto emitColumn = [&](std::size_t a, std::size_t b) {
             auto it = std::lower_bound(breaks.begin(), breaks.end(), a);
             std::size_t run = a;
@@ -305,12 +291,27 @@ QRectF CurveItem::boundingRect() const {
     return QRectF(QPointF(0, 0), box->size()).adjusted(-pad, -pad, pad, pad);
 }
 
-void CurveItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+void CurveItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     const std::vector<QPolygonF>& lines = polylines();
     if (lines.empty()) return;
     painter->setPen(pen_);
     painter->setBrush(Qt::NoBrush);
-    for (const QPolygonF& line : lines) painter->drawPolyline(line);
+    // A repaint of a small area (the hover readout moving) draws only the part of each line
+    // over it. The part starts and ends at points well outside the area, so that inside it
+    // every pixel comes out as in a paint of the whole line.
+    const double reach = 2.0 * pen_.widthF() + 8.0;
+    const double left = option != nullptr ? option->exposedRect.left() - reach : -HUGE_VAL;
+    const double right = option != nullptr ? option->exposedRect.right() + reach : HUGE_VAL;
+    const auto byX = [](const QPointF& p, double x) { return p.x() < x; };
+    for (const QPolygonF& line : lines) {
+        // x never decreases along a line: samples come in ascending x.
+        auto first = std::lower_bound(line.begin(), line.end(), left, byX);
+        auto last = std::lower_bound(first, line.end(), right, byX);
+        if (first != line.begin()) --first;
+        if (last != line.end()) ++last;
+        const auto count = static_cast<int>(last - first);
+        if (count >= 2) painter->drawPolyline(&*first, count);
+    }
 }
 
 }  // namespace plot

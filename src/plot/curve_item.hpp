@@ -66,7 +66,8 @@ private:
     void rebuild() const;
     // Indices of the samples that cannot be drawn in the present log mode, ascending.
     const std::vector<std::size_t>& breakIndices() const;
-    // Finds the breaks and the extent of the drawable samples in one pass (once per log mode).
+    // Finds the breaks and the extent of the drawable samples in one pass (once per log mode),
+    // building the min/max pyramid in the same pass when the data is new.
     void scan() const;
 
     SharedArray x_;

@@ -32,6 +32,7 @@ void LinearRegionItem::setRegion(double a, double b) {
     const double low = std::min(a, b);
     const double high = std::max(a, b);
     if (low == low_ && high == high_) return;
+    prepareGeometryChange();
     low_ = low;
     high_ = high;
     viewChanged();

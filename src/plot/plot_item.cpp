@@ -137,6 +137,16 @@ LegendItem* PlotItem::addLegend(QPointF offset) {
     return legend_;
 }
 
+ColourBar* PlotItem::addColourBar(ImageItem* image) {
+    if (colourBar_ == nullptr) {
+        colourBar_ = new ColourBar(this);
+        connect(colourBar_, &ColourBar::thicknessChanged, this, &PlotItem::relayout);
+    }
+    colourBar_->setImageItem(image);
+    relayout();
+    return colourBar_;
+}
+
 void PlotItem::syncAxes() {
     const ViewRange r = viewBox_->viewRange();
     bottom_->setRange(r.x.low, r.x.high);
@@ -176,9 +186,8 @@ void PlotItem::relayout() {
         const double wanted = std::max(0.0, left_->preferredThickness());
         const double leftW = wanted < leftWidth_ && wanted > leftWidth_ - slack ? leftWidth_ : wanted;
         const double bottomH = std::max(0.0, bottom_->preferredThickness());
-        const bool hasBar = colourBar_ != nullptr && barThickness_ && placeBar_ &&
-                            colourBar_->isVisible();
-        const double barW = hasBar ? barThickness_() + COLOUR_BAR_GAP : 0.0;
+        const bool hasBar = colourBar_ != nullptr && colourBar_->isVisible();
+        const double barW = hasBar ? colourBar_->preferredThickness() + COLOUR_BAR_GAP : 0.0;
         const double x0 = MARGIN_LEFT + leftW;
         const double x1 = std::max(x0 + 1.0, whole.width() - MARGIN_RIGHT - barW);
         const double y1 = std::max(top + 1.0, whole.height() - MARGIN_BOTTOM - bottomH);
@@ -191,13 +200,13 @@ void PlotItem::relayout() {
         bottom_->setGridArea(area);
         if (hasBar) {
             const QRectF column(x1 + COLOUR_BAR_GAP, 0, barW - COLOUR_BAR_GAP, whole.height());
-            placeBar_(column, area.top(), area.height());
+            colourBar_->place(column, area.top(), area.height());
         }
         if (legend_ != nullptr) legend_->place(area);
         leftWidth_ = leftW;
         const double again = left_->preferredThickness();
         if ((again == leftW || (again < leftW && again > leftW - slack)) && bottom_->preferredThickness() == bottomH &&
-            (!hasBar || barThickness_() + COLOUR_BAR_GAP == barW))
+            (!hasBar || colourBar_->preferredThickness() + COLOUR_BAR_GAP == barW))
             break;
     }
     inLayout_ = false;

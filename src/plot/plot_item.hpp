@@ -12,7 +12,6 @@
 #include <QGraphicsWidget>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 namespace plot {
@@ -84,9 +83,6 @@ private:
     AxisItem* left_;
     LegendItem* legend_ = nullptr;
     ColourBar* colourBar_ = nullptr;
-    // Set by addColourBar, so that plots without a colour bar do not depend on its code.
-    std::function<double()> barThickness_;
-    std::function<void(const QRectF& column, double top, double height)> placeBar_;
     std::vector<ViewItem*> dataItems_;
 
     QString title_;

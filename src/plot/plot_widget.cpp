@@ -20,7 +20,10 @@ PlotWidget::PlotWidget(ViewBox* viewBox, AxisItem* bottom, AxisItem* left, const
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // Only what changed is painted again: a hover readout moving over a plot of many long
+    // curves repaints two small boxes, not every curve. Range changes still repaint the whole
+    // plot area, as every curve and axis item asks for it.
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setBackgroundBrush(style_.background);
     setRenderHint(QPainter::Antialiasing, style_.antialias);
     setRenderHint(QPainter::TextAntialiasing, true);

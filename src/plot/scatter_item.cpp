@@ -53,6 +53,8 @@ std::optional<QRectF> ScatterItem::dataBounds() const {
 }
 
 void ScatterItem::viewChanged() {
+    // The old extent is marked for repaint before it is forgotten.
+    prepareGeometryChange();
     pixels_.clear();
     bounds_ = QRectF();
     const ViewBox* box = viewBox();
@@ -66,7 +68,7 @@ void ScatterItem::viewChanged() {
         }
         for (const QPointF& px : pixels_) bounds_ = bounds_.united(QRectF(px.x() - r, px.y() - r, 2 * r, 2 * r));
     }
-    ViewItem::viewChanged();
+    update();
 }
 
 QRectF ScatterItem::boundingRect() const { return bounds_; }

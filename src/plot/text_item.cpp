@@ -39,6 +39,7 @@ void TextItem::setFill(const QBrush& brush) {
 }
 
 void TextItem::setBorder(const QPen& pen) {
+    prepareGeometryChange();   // the bounding rectangle allows for the border's width
     border_ = pen;
     border_.setCosmetic(true);
     relayout();

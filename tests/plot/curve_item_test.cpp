@@ -67,6 +67,71 @@ TEST(CurvePyramid, TiesGoToTheFirstIndex) {
     }
 }
 
+TEST(CurveScan, OnePassFindsWhatASampleBySampleCheckFinds) {
+    // Breaks at block edges, inside blocks and in the tail, on every combination of log axes.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise(0.5, 1.0);
+    const std::size_t n = 64 * 40 + 37;
+    std::vector<double> x(n);
+    std::vector<double> y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i] = static_cast<double>(i) - 100.0;   // non-positive for the first samples
+        y[i] = noise(rng);                       // a third of them at or below zero
+    }
+    for (std::size_t i : {63u, 64u, 700u, 1279u, 2000u, 2590u}) y[i] = nan;
+    x[1500] = nan;
+    y[1800] = inf;
+    y[1801] = -inf;
+    x[n - 1] = inf;
+    for (const bool logX : {false, true}) {
+        for (const bool logY : {false, true}) {
+            std::vector<std::size_t> breaks;
+            double low = INFINITY;
+            double high = -INFINITY;
+            std::size_t first = n;
+            std::size_t last = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const bool drawable = std::isfinite(x[i]) && std::isfinite(y[i]) && (!logX || x[i] > 0.0) &&
+                                      (!logY || y[i] > 0.0);
+                if (!drawable) {
+                    breaks.push_back(i);
+                    continue;
+                }
+                first = std::min(first, i);
+                last = i;
+                low = std::min(low, y[i]);
+                high = std::max(high, y[i]);
+            }
+            std::unique_ptr<plot::CurvePyramid> pyramid;
+            const plot::CurveScan scan = plot::scanCurve(x.data(), y.data(), n, logX, logY, &pyramid);
+            EXPECT_EQ(scan.breaks, breaks) << logX << logY;
+            ASSERT_TRUE(scan.any);
+            EXPECT_EQ(scan.first, first) << logX << logY;
+            EXPECT_EQ(scan.last, last) << logX << logY;
+            EXPECT_EQ(scan.low, low) << logX << logY;
+            EXPECT_EQ(scan.high, high) << logX << logY;
+            // The pyramid made on the way answers like one made on its own, within finite runs.
+            ASSERT_NE(pyramid, nullptr);
+            const plot::CurvePyramid alone(y.data(), n);
+            // [1000, 1500) holds no non-finite sample.
+            std::uniform_int_distribution<std::size_t> pick(1000, 1499);
+            for (int trial = 0; trial < 100; ++trial) {
+                std::size_t a = pick(rng);
+                std::size_t b = pick(rng);
+                if (a > b) std::swap(a, b);
+                ++b;
+                EXPECT_EQ(pyramid->extremes(a, b), alone.extremes(a, b)) << a << ".." << b;
+            }
+        }
+    }
+    // Nothing drawable: no extent, every sample a break.
+    const std::vector<double> none(100, nan);
+    const plot::CurveScan empty = plot::scanCurve(none.data(), none.data(), none.size(), false, false, nullptr);
+    EXPECT_FALSE(empty.any);
+    EXPECT_EQ(empty.breaks.size(), none.size());
+}
+
 // A curve in a laid-out plot; the tests read back the polylines it would draw.
 class CurveDraw : public ::testing::Test {
 protected:

@@ -86,11 +86,31 @@ TEST(LogTicks, DecadesWithMinorsWhileFewDecadesShow) {
 }
 
 TEST(AxisTexts, LinearTextsMatchTheSpacing) {
+    struct Case {
+        std::vector<double> values;
+        double spacing;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        // Zero is written like its neighbours.
+        {{0.0, 0.2, 0.4}, 0.2, {"0.0", "0.2", "0.4"}},
+        {{-20.0, 0.0, 20.0}, 20.0, {"-20", "0", "20"}},
+        {{1e-17, 0.5}, 0.5, {"0.0", "0.5"}},
+        {{0.0, 0.05}, 0.05, {"0.00", "0.05"}},
+        {{10.0, 10.1, 10.2}, 0.1, {"10.0", "10.1", "10.2"}},
+        // The finest spacing of the texts decides for every one of them.
+        {{10.0, 10.02, 10.04, 10.1}, 0.02, {"10.00", "10.02", "10.04", "10.10"}},
+        // A step that is not a whole number of its first digit gets the digit it needs.
+        {{0.0, 0.25, 0.5}, 0.25, {"0.00", "0.25", "0.50"}},
+        {{1000.0, 1010.0}, 10.0, {"1000", "1010"}},
+        // Exponent form keeps one number of mantissa decimals.
+        {{1e15, 1.02e15, 1.1e15}, 2e13, {"1.00e+15", "1.02e+15", "1.10e+15"}},
+        {{1e-5, 1.5e-5, 2e-5}, 5e-6, {"1.0e-05", "1.5e-05", "2.0e-05"}},
+        {{0.0, 2e-5}, 1e-5, {"0e+00", "2e-05"}},
+    };
     const AxisItem axis(AxisItem::Orientation::Bottom);
-    EXPECT_EQ(axis.tickStrings({0.0, 0.2, 0.4}, 1.0, 0.2), QStringList({"0", "0.2", "0.4"}));
-    EXPECT_EQ(axis.tickStrings({-20.0, 0.0, 20.0}, 1.0, 20.0), QStringList({"-20", "0", "20"}));
-    EXPECT_EQ(axis.tickStrings({1e-17, 0.5}, 1.0, 0.5), QStringList({"0", "0.5"}));
-    EXPECT_EQ(axis.tickStrings({0.0, 0.05}, 1.0, 0.05), QStringList({"0", "0.05"}));
+    for (const Case& c : cases)
+        EXPECT_EQ(axis.tickStrings(c.values, 1.0, c.spacing), c.texts) << c.texts.join(' ').toStdString();
 }
 
 TEST(AxisTexts, LogModeHandsOverToLogTickStrings) {
@@ -174,6 +194,65 @@ TEST(AxisTexts, WiderTickFontWidensTheLeftAxis) {
     EXPECT_GT(axis.preferredThickness(), before + 5);
     axis.setFixedWidth(33);
     EXPECT_EQ(axis.preferredThickness(), 33.0);
+}
+
+// Digits after the decimal point of a tick text (of its mantissa in exponent form).
+int decimalsOf(const QString& text) {
+    const QString mantissa = text.section(QLatin1Char('e'), 0, 0);
+    const int point = mantissa.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : static_cast<int>(mantissa.size()) - point - 1;
+}
+
+TEST(AxisTexts, EveryTextOfAnAxisHasTheSameDecimals) {
+    struct Case {
+        double low, high;
+    };
+    const Case ranges[] = {{10.0, 11.0},  {9.98, 10.13}, {10.0, 10.1},  {0.0, 1.0},     {-0.35, 0.35},
+                           {0.0, 2.5},    {99.5, 100.6}, {1e-5, 3e-5},  {-2e-3, 7e-3},  {1e15, 1.3e15},
+                           {5e6, 5.2e6},  {0.3, 0.9},    {-1.0, 1e-3}, {1000.0, 1001.0}, {-12.5, 7.25}};
+    for (const Case& r : ranges) {
+        for (double length = 60.0; length <= 1600.0; length *= 1.37) {
+            AxisItem axis(AxisItem::Orientation::Bottom);
+            axis.resize(length, 30);
+            axis.setRange(r.low, r.high);
+            QStringList texts;
+            std::vector<double> values;
+            for (const auto& t : axis.ticks()) {
+                if (t.text.isEmpty()) continue;
+                texts << t.text;
+                values.push_back(t.value);
+            }
+            const std::string where = std::to_string(r.low) + ".." + std::to_string(r.high) + " on " +
+                                      std::to_string(length) + " px: " + texts.join(' ').toStdString();
+            ASSERT_GE(texts.size(), 1) << where;
+            for (const QString& t : texts) EXPECT_EQ(decimalsOf(t), decimalsOf(texts.front())) << where;
+            // Different ticks read differently.
+            for (int i = 0; i < texts.size(); ++i) {
+                for (int j = i + 1; j < texts.size(); ++j) {
+                    if (values[static_cast<std::size_t>(i)] != values[static_cast<std::size_t>(j)]) {
+                        EXPECT_NE(texts[i], texts[j]) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(AxisTexts, MinorTextsAndMajorTextsAgree) {
+    // Majors a tenth apart with minors wide enough to carry texts: every text of the axis gets
+    // the minors' two decimals, not "10.0 10.04 10.1".
+    struct Wide : AxisItem {
+        using AxisItem::AxisItem;
+        TickLevels tickValues(double, double, double) const override {
+            return {plot::TickLevel{0.1, {10.0, 10.1}}, plot::TickLevel{0.02, {10.02, 10.04, 10.06, 10.08}}};
+        }
+    };
+    Wide axis(AxisItem::Orientation::Bottom);
+    axis.resize(1000, 30);
+    axis.setRange(9.99, 10.11);
+    QStringList texts;
+    for (const auto& t : axis.ticks()) texts << t.text;
+    EXPECT_EQ(texts, QStringList({"10.00", "10.10", "10.02", "10.04", "10.06", "10.08"}));
 }
 
 }  // namespace
