@@ -19,39 +19,12 @@
 #include "gui/axis_items.hpp"
 #include "gui/plot_panel.hpp"
 #include "gui/zoom_box.hpp"
+#include "panel_records.hpp"
 #include "plot/plot_widget.hpp"
 
 namespace panel_fixture {
 
-inline plot::SharedArray values(std::vector<double> v)
-{
-    return plot::SharedArray::fromVector(std::move(v));
-}
-
-inline gui::CurveRecord make_curve(int channel, std::string name, std::vector<double> x,
-                                   std::vector<double> y)
-{
-    gui::CurveRecord record;
-    record.channel = channel;
-    record.name = std::move(name);
-    record.x = values(std::move(x));
-    record.y = values(std::move(y));
-    return record;
-}
-
-inline std::shared_ptr<const gui::ImageRecord> make_image(
-    std::vector<double> x, std::vector<double> y, std::vector<double> z,
-    std::optional<gui::RowNameMap> rows = std::nullopt, int channel = 0)
-{
-    auto record = std::make_shared<gui::ImageRecord>();
-    record->channel = channel;
-    record->name = "image";
-    record->x = values(std::move(x));
-    record->y = values(std::move(y));
-    record->z = values(std::move(z));
-    record->rows = std::move(rows);
-    return record;
-}
+using namespace panel_records;
 
 // The view range a curve fit gives for data ends (view coordinates) with padding 0.03.
 inline plot::ViewRange padded(double x1, double x2, double y1, double y2)
@@ -78,15 +51,7 @@ public:
         panel = std::make_unique<gui::PlotPanel>(
             fmt, labels, [](double, double) { return gui::RangeTable{}; }, [this] { ++changes; },
             with_scales, with_log);
-        panel->dialogs.unexpected = [](QWidget*, std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "unexpected error in a slot: " << e.what();
-            } catch (...) {
-                ADD_FAILURE() << "unexpected error in a slot";
-            }
-        };
+        panel_records::fail_on_unexpected_errors(*panel);
         panel->resize(900, 600);
         // Laid out without being shown, as the self-test renders its windows.
         panel->layout()->activate();

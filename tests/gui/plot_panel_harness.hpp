@@ -25,37 +25,19 @@
 #include "gui/plot_panel.hpp"
 #include "gui/zoom_box.hpp"
 #include "plot/plot_widget.hpp"
+#include "panel_records.hpp"
 
 namespace panel_test {
 
-inline plot::SharedArray array(std::vector<double> values)
-{
-    return plot::SharedArray::fromVector(std::move(values));
-}
-
-inline gui::CurveRecord curve(int channel, std::string name, std::vector<double> x,
-                              std::vector<double> y)
-{
-    gui::CurveRecord record;
-    record.channel = channel;
-    record.name = std::move(name);
-    record.x = array(std::move(x));
-    record.y = array(std::move(y));
-    return record;
-}
+using panel_records::make_curve;
+using panel_records::values;
 
 inline std::shared_ptr<const gui::ImageRecord> image(
     int channel, std::string name, std::vector<double> x, std::vector<double> y,
     std::vector<double> z, std::optional<gui::RowNameMap> rows = std::nullopt)
 {
-    auto record = std::make_shared<gui::ImageRecord>();
-    record->channel = channel;
-    record->name = std::move(name);
-    record->x = array(std::move(x));
-    record->y = array(std::move(y));
-    record->z = array(std::move(z));
-    record->rows = std::move(rows);
-    return record;
+    return panel_records::make_image(std::move(x), std::move(y), std::move(z), std::move(rows),
+                                     channel, std::move(name));
 }
 
 // One entry of a menu as the user sees it.
@@ -109,15 +91,7 @@ protected:
             }
             return chosen;
         };
-        panel->dialogs.unexpected = [](QWidget*, std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "unexpected error in a slot: " << e.what();
-            } catch (...) {
-                ADD_FAILURE() << "unexpected error in a slot";
-            }
-        };
+        panel_records::fail_on_unexpected_errors(*panel);
         panel->resize(800, 600);
         panel->show();
         QApplication::processEvents();

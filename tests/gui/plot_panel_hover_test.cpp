@@ -14,7 +14,7 @@ class HoverTest : public PanelTest {};
 
 TEST(CurvePoint, PicksTheNearestSampleWithTiesToTheLowerIndex)
 {
-    const gui::CurveRecord c = curve(3, "mic", {1.0, 2.0, 3.0, 4.0}, {10.0, 20.0, 30.0, 40.0});
+    const gui::CurveRecord c = make_curve(3, "mic", {1.0, 2.0, 3.0, 4.0}, {10.0, 20.0, 30.0, 40.0});
     struct Case {
         double x;
         double want_x;
@@ -38,7 +38,7 @@ TEST(CurvePoint, PicksTheNearestSampleWithTiesToTheLowerIndex)
         EXPECT_EQ(p.name, "mic");
         EXPECT_FALSE(p.z.has_value());
     }
-    const gui::CurveRecord one = curve(0, "one", {5.0}, {-1.0});
+    const gui::CurveRecord one = make_curve(0, "one", {5.0}, {-1.0});
     for (double x : {-1e300, 0.0, 5.0, 1e300}) {
         EXPECT_EQ(gui::curve_point(one, x), (PointRecord{0, "one", 5.0, -1.0, std::nullopt}));
     }
@@ -46,7 +46,7 @@ TEST(CurvePoint, PicksTheNearestSampleWithTiesToTheLowerIndex)
 
 TEST_F(HoverTest, LogXAxisMeasuresInDataUnits)
 {
-    panel->set_curves({curve(0, "psd", {10.0, 100.0}, {1.0, 2.0})}, "f", "L", true);
+    panel->set_curves({make_curve(0, "psd", {10.0, 100.0}, {1.0, 2.0})}, "f", "L", true);
     // View x 1.5 is about 31.6 Hz: 21.6 from 10 but 68.4 from 100.
     const auto p = panel->nearest_point(1.5, 0.0);
     ASSERT_TRUE(p);
@@ -60,9 +60,9 @@ TEST_F(HoverTest, CurvesCompeteByVerticalDistanceWithTiesToTheEarlier)
 {
     EXPECT_FALSE(panel->nearest_point(0.0, 0.0).has_value());  // nothing shown
 
-    const auto a = curve(0, "a", {0.0, 1.0, 2.0}, {1.0, 1.0, 1.0});
-    const auto b = curve(1, "b", {0.0, 1.0, 2.0}, {-1.0, -1.0, -1.0});
-    const auto c = curve(2, "c", {0.5, 1.5}, {0.5, 0.5});
+    const auto a = make_curve(0, "a", {0.0, 1.0, 2.0}, {1.0, 1.0, 1.0});
+    const auto b = make_curve(1, "b", {0.0, 1.0, 2.0}, {-1.0, -1.0, -1.0});
+    const auto c = make_curve(2, "c", {0.5, 1.5}, {0.5, 0.5});
     panel->set_curves({a, b}, "x", "y");
     EXPECT_EQ(panel->nearest_point(1.0, 0.0)->name, "a");  // equally far: the earlier
     panel->set_curves({b, a}, "x", "y");
@@ -79,10 +79,10 @@ TEST_F(HoverTest, CurvesCompeteByVerticalDistanceWithTiesToTheEarlier)
 TEST_F(HoverTest, LogYAxisCountsDecades)
 {
     // The pointer at y = 10 (view 1).
-    const auto up10 = curve(0, "up10", {1.0}, {100.0});
-    const auto down10 = curve(1, "down10", {1.0}, {1.0});
-    const auto up2 = curve(2, "up2", {1.0}, {20.0});
-    const auto down3 = curve(3, "down3", {1.0}, {10.0 / 3.0});
+    const auto up10 = make_curve(0, "up10", {1.0}, {100.0});
+    const auto down10 = make_curve(1, "down10", {1.0}, {1.0});
+    const auto up2 = make_curve(2, "up2", {1.0}, {20.0});
+    const auto down3 = make_curve(3, "down3", {1.0}, {10.0 / 3.0});
     panel->set_curves({up10, down10}, "x", "y", false, true);
     EXPECT_EQ(panel->nearest_point(1.0, 1.0)->name, "up10");
     panel->set_curves({down10, up10}, "x", "y", false, true);
@@ -117,7 +117,7 @@ TEST_F(HoverTest, ImagePointsAreTheNearestCellClampedAtTheEdges)
 
 TEST_F(HoverTest, DescribeWritesTheLinesOfEachKindOfPoint)
 {
-    panel->set_curves({curve(0, "Mic 1", {1.0}, {1.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "Mic 1", {1.0}, {1.0})}, "x", "y");
     EXPECT_EQ(panel->describe({0, "Mic 1", 1234.56789, -12.34567, std::nullopt}),
               "Mic 1\nx: 1234.57\ny: -12.346");
     EXPECT_EQ(panel->describe({0, "tiny", 1e-5, 123456.0, std::nullopt}),
@@ -143,7 +143,7 @@ TEST_F(HoverTest, DescribeWritesTheLinesOfEachKindOfPoint)
 
 TEST_F(HoverTest, ReadoutSitsOnThePointAndOpensTowardsTheMiddle)
 {
-    panel->set_curves({curve(0, "a", {1.0, 9.0}, {1.0, 9.0}), curve(1, "b", {1.0, 9.0}, {9.0, 1.0})},
+    panel->set_curves({make_curve(0, "a", {1.0, 9.0}, {1.0, 9.0}), make_curve(1, "b", {1.0, 9.0}, {9.0, 1.0})},
                       "x", "y");
     set_view(0.0, 10.0, 0.0, 10.0);
     struct Case {
@@ -169,7 +169,7 @@ TEST_F(HoverTest, ReadoutSitsOnThePointAndOpensTowardsTheMiddle)
         EXPECT_EQ(panel->hover_text->text().toStdString(), panel->describe(*found));
     }
     // A point exactly on both middle lines: box to the right and below.
-    panel->set_curves({curve(0, "mid", {5.0}, {5.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "mid", {5.0}, {5.0})}, "x", "y");
     set_view(0.0, 10.0, 0.0, 10.0);
     panel->mouse_moved(scene({4.0, 4.0}));
     EXPECT_EQ(panel->hover_text->anchor(), QPointF(0.0, 0.0));
@@ -177,7 +177,7 @@ TEST_F(HoverTest, ReadoutSitsOnThePointAndOpensTowardsTheMiddle)
 
 TEST_F(HoverTest, HiddenOutsideThePlotAreaAndAfterEveryRedraw)
 {
-    panel->set_curves({curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "x", "y");
     set_view(0.0, 10.0, 0.0, 10.0);
     // Real pointer moves over the viewport reach the readout. Qt drops a move to where the
     // pointer already is, so it goes somewhere else first.
@@ -198,7 +198,7 @@ TEST_F(HoverTest, HiddenOutsideThePlotAreaAndAfterEveryRedraw)
 
     panel->mouse_moved(scene({5.0, 5.0}));
     ASSERT_TRUE(panel->hover_text->isVisible());
-    panel->set_curves({curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "x", "y");
     EXPECT_FALSE(panel->hover_dot->isVisible());
     EXPECT_FALSE(panel->hover_text->isVisible());
 
@@ -210,7 +210,7 @@ TEST_F(HoverTest, HiddenOutsideThePlotAreaAndAfterEveryRedraw)
 
 TEST_F(HoverTest, ReadoutOnALogAxisSitsAtTheLogOfThePoint)
 {
-    panel->set_curves({curve(0, "psd", {10.0, 100.0, 1000.0}, {1e-3, 1e-2, 1e-1})}, "f", "P", true,
+    panel->set_curves({make_curve(0, "psd", {10.0, 100.0, 1000.0}, {1e-3, 1e-2, 1e-1})}, "f", "P", true,
                       true);
     set_view(0.5, 3.5, -4.0, 0.0);
     panel->mouse_moved(scene({1.9, -3.0}));

@@ -65,7 +65,7 @@ TEST_F(LabelTest, AskLabelStoresTheTrimmedNoteOrNothingOnCancel)
 
 TEST_F(LabelTest, OnlyImageLabelsKeepTheirRow)
 {
-    panel->set_curves({curve(0, "a", {1.0}, {2.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {1.0}, {2.0})}, "x", "y");
     panel->add_label({0, "a", 1.0, 2.0, std::nullopt}, "c");
     panel->set_image(image(3, "spec", {0.5, 1.5}, {100.0, 200.0}, {1, 2, 3, 4}), "t", "f", "dB");
     panel->add_label(panel->image_point(1, 0), "i");
@@ -84,15 +84,15 @@ TEST_F(LabelTest, RemoveLabelTakesTheFirstEqualRecord)
 TEST_F(LabelTest, LabelsAreFoundAgainInTheDataShownNow)
 {
     labels = {{0, 3.3, "", std::nullopt}, {1, 7.0, "", std::nullopt}};
-    panel->set_curves({curve(0, "a", {1.0, 3.0, 5.0}, {10.0, 30.0, 50.0}),
-                       curve(1, "b", {1.0, 3.0}, {-1.0, -3.0})},
+    panel->set_curves({make_curve(0, "a", {1.0, 3.0, 5.0}, {10.0, 30.0, 50.0}),
+                       make_curve(1, "b", {1.0, 3.0}, {-1.0, -3.0})},
                       "x", "y");
     EXPECT_EQ(panel->label_point(labels[0]), (PointRecord{0, "a", 3.0, 30.0, std::nullopt}));
     // Beyond the (shorter) data: the last sample.
     EXPECT_EQ(panel->label_point(labels[1]), (PointRecord{1, "b", 3.0, -3.0, std::nullopt}));
 
     // New data: the nearest new sample with its new value.
-    panel->set_curves({curve(0, "a", {3.25, 3.5}, {-7.0, -8.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {3.25, 3.5}, {-7.0, -8.0})}, "x", "y");
     EXPECT_EQ(panel->label_point(labels[0]), (PointRecord{0, "a", 3.25, -7.0, std::nullopt}));
     // Channel 1 hidden: neither found nor drawn, but kept.
     EXPECT_FALSE(panel->label_point(labels[1]));
@@ -102,7 +102,7 @@ TEST_F(LabelTest, LabelsAreFoundAgainInTheDataShownNow)
 
     // A label at 0 made on a linear axis lands on the first sample left on a log axis.
     const Label at_zero{0, 0.0, "", std::nullopt};
-    panel->set_curves({curve(0, "a", {0.0, 10.0, 100.0}, {1.0, 2.0, 3.0})}, "f", "L", true);
+    panel->set_curves({make_curve(0, "a", {0.0, 10.0, 100.0}, {1.0, 2.0, 3.0})}, "f", "L", true);
     EXPECT_EQ(panel->label_point(at_zero)->x, 10.0);
 }
 
@@ -127,7 +127,7 @@ TEST_F(LabelTest, NotesShowTheValuesLineOfEachKindOfPoint)
     labels = {{0, 1234.5678, "", std::nullopt},
               {0, 1234.5678, "peak", std::nullopt},
               {0, 1234.5678, "<b>a & b</b>", std::nullopt}};
-    panel->set_curves({curve(0, "a", {1234.5678}, {-12.3456})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {1234.5678}, {-12.3456})}, "x", "y");
     panel->draw_labels();
     EXPECT_EQ(notes(), (std::vector<std::string>{"1234.6: -12.35", "peak\n1234.6: -12.35",
                                                  "<b>a & b</b>\n1234.6: -12.35"}));
@@ -152,8 +152,8 @@ TEST_F(LabelTest, LabelNearCountsScreenPixelsStrictlyUnderTwenty)
     // The axes take the room their tick texts need, so the view is set until the box keeps its
     // size.
     const double p = 1.0 / 64.0;
-    panel->set_curves({curve(0, "a", {0.0, 1.0, 2.0}, {0.0, 1.0, 2.0}),
-                       curve(1, "b", {0.0, 1.0}, {3.0, 1.0 + 10.0 * p})},
+    panel->set_curves({make_curve(0, "a", {0.0, 1.0, 2.0}, {0.0, 1.0, 2.0}),
+                       make_curve(1, "b", {0.0, 1.0}, {3.0, 1.0 + 10.0 * p})},
                       "x", "y");
     const auto set_exact_view = [&] {
         for (int i = 0; i < 4; ++i) {
@@ -178,7 +178,7 @@ TEST_F(LabelTest, LabelNearCountsScreenPixelsStrictlyUnderTwenty)
 
     // A label whose curve is not drawn never counts: the click right on its old place finds
     // the other label 10 pixels away.
-    panel->set_curves({curve(0, "a", {0.0, 1.0, 2.0}, {0.0, 1.0, 2.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {0.0, 1.0, 2.0}, {0.0, 1.0, 2.0})}, "x", "y");
     set_exact_view();
     EXPECT_EQ(panel->label_near(1.0, 1.0 + 10.0 * p), &labels[0]);
     EXPECT_EQ(panel->label_near(1.0, 1.0 + 25.0 * p), nullptr);
@@ -187,7 +187,7 @@ TEST_F(LabelTest, LabelNearCountsScreenPixelsStrictlyUnderTwenty)
 TEST_F(LabelTest, NotesFlipBelowTheirPointInTheTopFifthOfTheView)
 {
     labels = {{0, 1.0, "", std::nullopt}, {0, 2.0, "", std::nullopt}, {0, 3.0, "", std::nullopt}};
-    panel->set_curves({curve(0, "a", {1.0, 2.0, 3.0}, {9.0, 8.0, 2.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {1.0, 2.0, 3.0}, {9.0, 8.0, 2.0})}, "x", "y");
     set_view(0.0, 4.0, 0.0, 10.0);
     panel->draw_labels();
     const QPointF above(0.0, 1.15);
@@ -210,11 +210,11 @@ TEST_F(LabelTest, NotesFlipBelowTheirPointInTheTopFifthOfTheView)
 TEST_F(LabelTest, EachRedrawRebuildsTheLabelItems)
 {
     labels = {{0, 1.0, "a", std::nullopt}};
-    panel->set_curves({curve(0, "a", {1.0}, {1.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {1.0}, {1.0})}, "x", "y");
     EXPECT_EQ(notes(), (std::vector<std::string>{"a\n1: 1"}));
     labels.push_back({0, 1.0, "b", std::nullopt});
     EXPECT_EQ(notes().size(), 1u);  // an edit alone draws nothing
-    panel->set_curves({curve(0, "a", {1.0}, {2.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {1.0}, {2.0})}, "x", "y");
     EXPECT_EQ(notes(), (std::vector<std::string>{"a\n1: 2", "b\n1: 2"}));
     panel->set_curves({}, "", "");
     EXPECT_TRUE(panel->label_items().empty());

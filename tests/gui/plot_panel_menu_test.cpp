@@ -55,7 +55,7 @@ TEST_F(MenuTest, EntriesKeepTheirOrderWhateverIsEnabled)
 
     // With a curve every position has a point, far from it too; a label near the click
     // enables its removal.
-    panel->set_curves({curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "x", "y");
     set_view(0.0, 10.0, 0.0, 10.0);
     EXPECT_EQ(menu_at_view({5.0, -3.0}), expected(true, false, false));
     labels.push_back({0, 10.0, "peak", std::nullopt});
@@ -66,7 +66,7 @@ TEST_F(MenuTest, EntriesKeepTheirOrderWhateverIsEnabled)
 
 TEST_F(MenuTest, OnlyARightClickInsideThePlotAreaOpensAMenu)
 {
-    panel->set_curves({curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "x", "y");
     set_view(0.0, 10.0, 0.0, 10.0);
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, pixel({5.0, 5.0}));
     QTest::mouseClick(viewport(), Qt::MiddleButton, {}, pixel({5.0, 5.0}));
@@ -104,7 +104,7 @@ TEST_F(MenuTest, AClickEventIsAcceptedOnlyWhenItOpensTheMenu)
 
 TEST_F(MenuTest, EntriesUseWhatWasFoundWhenTheMenuWasBuilt)
 {
-    panel->set_curves({curve(2, "a", {0.0, 4.0, 10.0}, {0.0, 4.0, 10.0})}, "x", "y");
+    panel->set_curves({make_curve(2, "a", {0.0, 4.0, 10.0}, {0.0, 4.0, 10.0})}, "x", "y");
     set_view(0.0, 10.0, 0.0, 10.0);
 
     // The label goes to the nearest point (4, 4), with the trimmed note.
@@ -143,7 +143,7 @@ TEST_F(MenuTest, EntriesUseWhatWasFoundWhenTheMenuWasBuilt)
 
 TEST_F(MenuTest, NoMenuIsLeftBehindAfterUse)
 {
-    panel->set_curves({curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "x", "y");
+    panel->set_curves({make_curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "x", "y");
     set_view(0.0, 10.0, 0.0, 10.0);
     for (int i = 0; i < 5; ++i) {
         right_click({5.0, 5.0});

@@ -47,7 +47,7 @@ TEST_F(RangeTest, StartRangeTakesAFifthOfTheViewAroundTheClick)
     EXPECT_NEAR(panel->range()->second, 0.6, 1e-12);
 
     // On a log axis a fifth of the decades: the click's value divided and multiplied alike.
-    panel->set_curves({curve(0, "psd", {10.0, 1e4}, {1.0, 1.0})}, "f", "P", true);
+    panel->set_curves({make_curve(0, "psd", {10.0, 1e4}, {1.0, 1.0})}, "f", "P", true);
     set_view(1.0, 4.0, 0.0, 1.0);
     panel->start_range(2.0);
     EXPECT_NEAR(panel->range()->first, 50.1187, 1e-4);
@@ -112,7 +112,7 @@ TEST_F(RangeTest, ClearRangeRemovesTheBandAndHidesTheTable)
 
 TEST_F(RangeTest, OnALogAxisOnlyTheDrawnBandIsBoundedByTheFirstAbscissa)
 {
-    panel->set_curves({curve(0, "a", {1.2, 10.0}, {1.0, 1.0}), curve(1, "b", {0.5, 10.0}, {1.0, 1.0})},
+    panel->set_curves({make_curve(0, "a", {1.2, 10.0}, {1.0, 1.0}), make_curve(1, "b", {0.5, 10.0}, {1.0, 1.0})},
                       "f", "P", true);
     table_calls.clear();
     panel->set_range(-3.0, 0.2);
@@ -136,30 +136,30 @@ TEST_F(RangeTest, OnALogAxisOnlyTheDrawnBandIsBoundedByTheFirstAbscissa)
 
 TEST_F(RangeTest, EveryRedrawRebuildsTheBandAndRecomputesTheTable)
 {
-    panel->set_curves({curve(0, "a", {0.0, 10.0}, {0.0, 1.0})}, "t", "v");
+    panel->set_curves({make_curve(0, "a", {0.0, 10.0}, {0.0, 1.0})}, "t", "v");
     panel->set_range(2.0, 4.0);
     table_calls.clear();
-    panel->set_curves({curve(0, "a", {0.0, 20.0}, {0.0, 1.0})}, "t", "v");
+    panel->set_curves({make_curve(0, "a", {0.0, 20.0}, {0.0, 1.0})}, "t", "v");
     EXPECT_EQ(table_calls, (std::vector<std::pair<double, double>>{{2.0, 4.0}}));
     ASSERT_NE(panel->region(), nullptr);
     EXPECT_EQ(panel->region()->region(), std::make_pair(2.0, 4.0));
     EXPECT_TRUE(table_shown());
     // Switched to a log axis the band stays at the same data values.
-    panel->set_curves({curve(0, "a", {1.0, 20.0}, {1.0, 1.0})}, "t", "v", true);
+    panel->set_curves({make_curve(0, "a", {1.0, 20.0}, {1.0, 1.0})}, "t", "v", true);
     EXPECT_DOUBLE_EQ(panel->region()->region().first, std::log10(2.0));
     EXPECT_DOUBLE_EQ(panel->region()->region().second, std::log10(4.0));
     EXPECT_EQ(table_calls.size(), 2u);
     // No range: no call at all.
     panel->clear_range();
     table_calls.clear();
-    panel->set_curves({curve(0, "a", {1.0, 20.0}, {1.0, 1.0})}, "t", "v");
+    panel->set_curves({make_curve(0, "a", {1.0, 20.0}, {1.0, 1.0})}, "t", "v");
     EXPECT_TRUE(table_calls.empty());
     EXPECT_FALSE(table_shown());
 }
 
 TEST_F(RangeTest, DraggingTheBandStoresItsNewEnds)
 {
-    panel->set_curves({curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "t", "v");
+    panel->set_curves({make_curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "t", "v");
     set_view(0.0, 10.0, 0.0, 10.0);
     panel->set_range(4.0, 6.0);
     table_calls.clear();
@@ -181,7 +181,7 @@ TEST_F(RangeTest, DraggingTheBandStoresItsNewEnds)
     EXPECT_EQ(panel->box->viewRange().x, (plot::Span{0.0, 10.0}));  // the view did not pan
 
     // On a log axis the new ends are 10 raised to the band's view ends, without a bound.
-    panel->set_curves({curve(0, "a", {1.0, 1e3}, {1.0, 1.0})}, "f", "P", true);
+    panel->set_curves({make_curve(0, "a", {1.0, 1e3}, {1.0, 1.0})}, "f", "P", true);
     panel->set_range(10.0, 100.0);
     table_calls.clear();
     panel->region()->setRegion(-2.0, 0.5);
