@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+
+#include "bench_application.hpp"
 #include <QMouseEvent>
 #include <QPointF>
 #include <QtGlobal>
@@ -33,17 +35,7 @@ constexpr int CURVES = 8;
 constexpr std::size_t POINTS = 1'000'000;
 constexpr int STEPS = 997;  // pointer positions cycled through, prime so they never align
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench_gui_hover";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    return app;
-}
+using bench_support::application;
 
 // A shown panel with 8 PSD-like curves on log axes, fitted, as the PSD plot looks.
 struct Scene {
@@ -93,8 +85,9 @@ struct Scene {
 
 Scene& scene()
 {
-    static Scene s;
-    return s;
+    // Kept to the end like the application it lives in (see bench_application.hpp).
+    static Scene* s = new Scene;
+    return *s;
 }
 
 void BM_hover_move(benchmark::State& state)

@@ -6,6 +6,8 @@
 // time (new results); BM_panel_redraw_zoomed draws a zoomed-in view of the same data.
 
 #include <QApplication>
+
+#include "bench_application.hpp"
 #include <QImage>
 #include <QLayout>
 #include <QtGlobal>
@@ -29,17 +31,7 @@ namespace {
 constexpr std::size_t CURVES = 8;
 constexpr std::size_t POINTS = 1'000'000;
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench_gui_panel";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    return app;
-}
+using bench_support::application;
 
 // Noisy curves like the samples of a recording, each on its own level.
 std::vector<gui::CurveRecord> make_curves(unsigned seed)

@@ -12,6 +12,8 @@
 #include "plot/plot_widget.hpp"
 
 #include <QApplication>
+
+#include "bench_application.hpp"
 #include <QImage>
 #include <QtGlobal>
 
@@ -26,14 +28,7 @@ constexpr std::size_t COLUMNS = 4000;
 constexpr int WIDTH = 1200;
 constexpr int HEIGHT = 600;
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_plot_image";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() != nullptr) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
+void ensureApplication() { bench_support::application(); }
 
 // Levels in dB that vary along both axes, with a few cells without a level.
 plot::SharedArray spectrogram() {

@@ -13,6 +13,8 @@
 #include "plot/plot_widget.hpp"
 
 #include <QApplication>
+
+#include "bench_application.hpp"
 #include <QImage>
 #include <QtGlobal>
 
@@ -28,14 +30,7 @@ namespace {
 constexpr int WIDTH = 1200;
 constexpr int HEIGHT = 600;
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_plot_layer";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() != nullptr) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
+void ensureApplication() { bench_support::application(); }
 
 struct Samples {
     plot::SharedArray x;
