@@ -5,7 +5,7 @@
 namespace common {
 
 UserError::UserError(const std::string& message, std::exception_ptr cause,
-                     std::source_location where)
+                     SourceLocation where)
     : std::runtime_error(message), cause_(std::move(cause)), where_(where) {}
 
 namespace {

@@ -1,11 +1,18 @@
 #include "files/session_file.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <cerrno>
 #include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -17,6 +24,7 @@
 #include "common/user_error.hpp"
 #include "files/hdf5_handles.hpp"
 #include "files/paths.hpp"
+#include "files/session_file_heaps.hpp"
 #include "files/session_setup.hpp"
 
 namespace files {
@@ -107,7 +115,14 @@ void write_file_record(hid_t group, const std::string& name, const FileRecord& r
 
 void write_session_file(const std::string& path, const std::string& info,
                         const Session& session) {
-    Handle file = hdf5::file_handle(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT),
+    // The 1.8 format and later put a checksum on the superblock, the object headers and the
+    // link and attribute storage, so damage there is refused by the library before it decodes
+    // it (the heap of variable-length texts has none: the loader checks it itself). Files stay
+    // readable by every HDF5 reader since 1.8.
+    Handle fapl = hdf5::plist_handle(H5Pcreate(H5P_FILE_ACCESS), "creating a property list");
+    hdf5::check(H5Pset_libver_bounds(fapl.get(), H5F_LIBVER_V18, H5F_LIBVER_V18),
+                "setting the format version");
+    Handle file = hdf5::file_handle(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl.get()),
                                     "creating the file");
     const std::int64_t version = FILE_VERSION;
     write_number_attribute(file.get(), VERSION_ATTRIBUTE, H5T_STD_I64LE, H5T_NATIVE_INT64,
@@ -238,6 +253,27 @@ std::optional<std::string> text_attribute(hid_t object, const char* name, hsize_
     });
 }
 
+// Whether `stored` is exactly one of `standard`. The library's conversions trust a stored
+// number type's bit layout (offsets, precision, field positions), which a damaged file can set
+// past the value's own bytes, so only the standard layouts are converted.
+bool is_one_of(hid_t stored, std::initializer_list<hid_t> standard) {
+    for (hid_t type : standard)
+        if (hdf5::check_tri(H5Tequal(stored, type), "comparing types")) return true;
+    return false;
+}
+
+bool is_standard_float(hid_t stored) {
+    return is_one_of(stored, {H5T_IEEE_F32LE, H5T_IEEE_F64LE, H5T_IEEE_F32BE, H5T_IEEE_F64BE});
+}
+
+bool is_standard_number(hid_t stored) {
+    return is_standard_float(stored) ||
+           is_one_of(stored, {H5T_STD_I8LE, H5T_STD_I16LE, H5T_STD_I32LE, H5T_STD_I64LE,
+                              H5T_STD_U8LE, H5T_STD_U16LE, H5T_STD_U32LE, H5T_STD_U64LE,
+                              H5T_STD_I8BE, H5T_STD_I16BE, H5T_STD_I32BE, H5T_STD_I64BE,
+                              H5T_STD_U8BE, H5T_STD_U16BE, H5T_STD_U32BE, H5T_STD_U64BE});
+}
+
 // A number attribute (integer or floating point, one value) as a double.
 std::optional<double> number_attribute(hid_t object, const char* name) {
     if (!hdf5::check_tri(H5Aexists(object, name), "looking up an attribute")) return std::nullopt;
@@ -247,6 +283,7 @@ std::optional<double> number_attribute(hid_t object, const char* name) {
     Handle space = hdf5::space_handle(H5Aget_space(attribute.get()), "reading an attribute space");
     const H5T_class_t kind = H5Tget_class(type.get());
     if (kind != H5T_INTEGER && kind != H5T_FLOAT) refuse(std::string(name) + " is no number");
+    require(is_standard_number(type.get()), "a number of unusual layout");
     require_one_value(space.get(), name);
     double value = 0.0;
     hdf5::check(H5Aread(attribute.get(), H5T_NATIVE_DOUBLE, &value), name);
@@ -262,23 +299,58 @@ void check_version(hid_t file) {
         throw common::UserError("This session was saved by a newer version of Orvane.");
 }
 
-std::string read_info(hid_t file, hsize_t file_size) {
-    if (!has_hard_link(file, INFO_DATASET)) refuse("there is no dataset info");
-    Handle dataset = hdf5::dataset_handle(H5Dopen2(file, INFO_DATASET, H5P_DEFAULT),
-                                          "opening the dataset info");
-    require_own_storage(dataset.get(), false);
-    Handle type = hdf5::type_handle(H5Dget_type(dataset.get()), "reading the type of info");
-    Handle space = hdf5::space_handle(H5Dget_space(dataset.get()), "reading the space of info");
+std::string read_info(hid_t dataset, hsize_t file_size) {
+    Handle type = hdf5::type_handle(H5Dget_type(dataset), "reading the type of info");
+    Handle space = hdf5::space_handle(H5Dget_space(dataset), "reading the space of info");
     return read_string(type.get(), space.get(), file_size, INFO_DATASET,
                        [&](hid_t memory, void* buffer) {
-                           return H5Dread(dataset.get(), memory, H5S_ALL, H5S_ALL, H5P_DEFAULT,
-                                          buffer);
+                           return H5Dread(dataset, memory, H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer);
                        });
 }
 
-// The samples of one file dataset, straight into the record's array. `budget` is what is
-// left of the file's size: contiguous datasets cannot hold more than the file, so a larger
-// declared size is refused before any memory is taken.
+std::uint64_t header_address(hid_t object) {
+#if H5_VERSION_GE(1, 12, 0)
+    H5O_info2_t info;
+    hdf5::check(H5Oget_info3(object, &info, H5O_INFO_BASIC), "reading an object");
+    haddr_t address = HADDR_UNDEF;
+    hdf5::check(H5VLnative_token_to_addr(object, info.token, &address), "reading an object");
+    return address;
+#else
+    H5O_info_t info;
+    hdf5::check(H5Oget_info2(object, &info, H5O_INFO_BASIC), "reading an object");
+    return info.addr;
+#endif
+}
+
+// The header address of the object `name` of `location`, found without decoding the object.
+std::uint64_t header_address(hid_t location, const char* name) {
+#if H5_VERSION_GE(1, 12, 0)
+    H5O_info2_t info;
+    hdf5::check(H5Oget_info_by_name3(location, name, &info, H5O_INFO_BASIC, H5P_DEFAULT),
+                "reading an object");
+    haddr_t address = HADDR_UNDEF;
+    hdf5::check(H5VLnative_token_to_addr(location, info.token, &address), "reading an object");
+    return address;
+#else
+    H5O_info_t info;
+    hdf5::check(H5Oget_info_by_name2(location, name, &info, H5O_INFO_BASIC, H5P_DEFAULT),
+                "reading an object");
+    return info.addr;
+#endif
+}
+
+// A file dataset opened and checked, its samples and attributes not yet read.
+struct FileDataset {
+    std::string name;
+    Handle dataset;
+    hsize_t rows = 0;
+    hsize_t cols = 0;
+    std::size_t element = 0;  // 4 or 8 bytes
+    haddr_t offset = HADDR_UNDEF;
+    hsize_t stored = 0;       // bytes of sample storage in the file
+};
+
+// The samples of one file dataset, straight into the record's array (no second copy).
 template <class Matrix>
 Samples read_samples(hid_t dataset, hid_t memory_type, hsize_t rows, hsize_t cols) {
     Matrix m(static_cast<Index>(rows), static_cast<Index>(cols));
@@ -287,14 +359,34 @@ Samples read_samples(hid_t dataset, hid_t memory_type, hsize_t rows, hsize_t col
     return Samples(std::move(m));
 }
 
-FileRecord read_file_record(hid_t group, const std::string& name, hsize_t file_size,
-                            hsize_t& budget) {
-    if (!has_hard_link(group, name.c_str())) refuse("a file dataset is missing");
-    Handle dataset = hdf5::dataset_handle(H5Dopen2(group, name.c_str(), H5P_DEFAULT),
-                                          "opening a file dataset");
-    require_own_storage(dataset.get(), true);
+// Physical memory in bytes (0 when unknown): more samples than this cannot be held, and the
+// allocator may not say so cleanly (overcommit).
+std::uint64_t physical_memory() {
+#ifdef _WIN32
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+#else
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+#endif
+}
 
-    Handle space = hdf5::space_handle(H5Dget_space(dataset.get()), "reading a dataspace");
+// `budget` is what is left of the file's size: contiguous samples cannot take more than the
+// file, so a larger declared size is refused before any memory is taken.
+FileDataset open_file_dataset(const std::string& path, const heaps::Layout& layout, hid_t group,
+                              const std::string& name, hsize_t& budget) {
+    if (!has_hard_link(group, name.c_str())) refuse("a file dataset is missing");
+    heaps::check_object_header(path, layout, header_address(group, name.c_str()), nullptr);
+    FileDataset d;
+    d.name = name;
+    d.dataset = hdf5::dataset_handle(H5Dopen2(group, name.c_str(), H5P_DEFAULT),
+                                     "opening a file dataset");
+    require_own_storage(d.dataset.get(), true);
+
+    Handle space = hdf5::space_handle(H5Dget_space(d.dataset.get()), "reading a dataspace");
     require(H5Sget_simple_extent_type(space.get()) == H5S_SIMPLE &&
                 H5Sget_simple_extent_ndims(space.get()) == 2,
             "a file dataset that is not 2-D");
@@ -302,71 +394,159 @@ FileRecord read_file_record(hid_t group, const std::string& name, hsize_t file_s
     hdf5::check(H5Sget_simple_extent_dims(space.get(), dims, nullptr), "reading a dataspace");
     require(dims[0] >= 1 && dims[1] >= 1, "a file dataset without samples");
 
-    Handle type = hdf5::type_handle(H5Dget_type(dataset.get()), "reading a dataset type");
+    Handle type = hdf5::type_handle(H5Dget_type(d.dataset.get()), "reading a dataset type");
     require(H5Tget_class(type.get()) == H5T_FLOAT, "samples that are no floating point");
-    const std::size_t element = H5Tget_size(type.get());
-    require(element == 4 || element == 8, "samples that are neither float nor double");
-    require(dims[1] <= budget / element && dims[0] <= budget / element / dims[1],
+    require(is_standard_float(type.get()), "samples that are neither float nor double");
+    d.element = H5Tget_size(type.get());
+    require(d.element == 4 || d.element == 8, "samples that are neither float nor double");
+    require(dims[1] <= budget / d.element && dims[0] <= budget / d.element / dims[1],
             "a file dataset larger than the file");
-    budget -= dims[0] * dims[1] * element;
+    budget -= dims[0] * dims[1] * d.element;
+    d.rows = dims[0];
+    d.cols = dims[1];
+    d.offset = H5Dget_offset(d.dataset.get());
+    d.stored = H5Dget_storage_size(d.dataset.get());
+    return d;
+}
 
+FileRecord read_file_record(const FileDataset& d, hsize_t file_size) {
+    const hid_t dataset = d.dataset.get();
     FileRecord record;
-    const auto name_text = text_attribute(dataset.get(), "name", file_size);
-    const auto path_text = text_attribute(dataset.get(), "path", file_size);
-    const auto fs = number_attribute(dataset.get(), "fs");
+    const auto name_text = text_attribute(dataset, "name", file_size);
+    const auto path_text = text_attribute(dataset, "path", file_size);
+    const auto fs = number_attribute(dataset, "fs");
     require(name_text && path_text && fs, "a file dataset without name, path or fs");
     record.name = *name_text;
     record.path = *path_text;
     record.fs = *fs;
-    record.x = element == 4
-                   ? read_samples<FloatMatrix>(dataset.get(), H5T_NATIVE_FLOAT, dims[0], dims[1])
-                   : read_samples<DoubleMatrix>(dataset.get(), H5T_NATIVE_DOUBLE, dims[0],
-                                                dims[1]);
-    record.dataset = text_attribute(dataset.get(), "dataset", file_size).value_or("");
+    record.x = d.element == 4
+                   ? read_samples<FloatMatrix>(dataset, H5T_NATIVE_FLOAT, d.rows, d.cols)
+                   : read_samples<DoubleMatrix>(dataset, H5T_NATIVE_DOUBLE, d.rows, d.cols);
+    record.dataset = text_attribute(dataset, "dataset", file_size).value_or("");
     return record;
 }
 
-// The members of "files" by the index their names stand for: exactly 0 .. n-1.
+// The members of "files" by the index their names stand for: exactly 0 .. n-1, so that they
+// come in index order also past "9999" (text order would put "10000" before "2000").
 std::vector<std::string> file_dataset_names(hid_t group, hsize_t file_size) {
     H5G_info_t info;
     hdf5::check(H5Gget_info(group, &info), "reading the group files");
     // Every link takes more than eight bytes of the file.
     require(info.nlinks <= file_size / 8, "more links than the file can hold");
-    std::vector<std::string> names(static_cast<std::size_t>(info.nlinks));
-    for (hsize_t i = 0; i < info.nlinks; ++i) {
-        const ssize_t length = H5Lget_name_by_idx(group, ".", H5_INDEX_NAME, H5_ITER_INC, i,
-                                                  nullptr, 0, H5P_DEFAULT);
-        require(length > 0 && static_cast<hsize_t>(length) <= file_size, "a bad link name");
-        std::string name(static_cast<std::size_t>(length) + 1, '\0');
-        require(H5Lget_name_by_idx(group, ".", H5_INDEX_NAME, H5_ITER_INC, i, name.data(),
-                                   name.size(), H5P_DEFAULT) == length,
-                "a bad link name");
-        name.resize(static_cast<std::size_t>(length));
+    struct Walk {
+        std::vector<std::string> names;
+        bool bad = false;
+    } walk;
+    walk.names.resize(static_cast<std::size_t>(info.nlinks));
+    // One pass over the links (asking for them one by one by position sorts them every time).
+#if H5_VERSION_GE(1, 12, 0)
+    using LinkInfo = H5L_info2_t;
+#define ORVANE_H5L_ITERATE H5Literate2
+#else
+    using LinkInfo = H5L_info_t;
+#define ORVANE_H5L_ITERATE H5Literate
+#endif
+    const auto visit = [](hid_t, const char* name, const LinkInfo*, void* data) -> herr_t {
+        auto& w = *static_cast<Walk*>(data);
         const auto index = file_dataset_index(name);
-        require(index && *index < names.size() && names[*index].empty(),
-                "a member of files that is no file index");
-        names[*index] = std::move(name);
-    }
-    return names;
+        if (!index || *index >= w.names.size() || !w.names[*index].empty()) {
+            w.bad = true;
+            return 1;  // stops the walk
+        }
+        try {
+            w.names[*index] = name;
+        } catch (...) {  // nothing may unwind through the library's frames
+            w.bad = true;
+            return -1;
+        }
+        return 0;
+    };
+    hdf5::check(ORVANE_H5L_ITERATE(group, H5_INDEX_NAME, H5_ITER_NATIVE, nullptr, visit, &walk),
+                "reading the group files");
+#undef ORVANE_H5L_ITERATE
+    require(!walk.bad, "a member of files that is no file index");
+    // Exactly 0 .. n-1: every slot filled.
+    for (const std::string& name : walk.names) require(!name.empty(), "a missing file index");
+    return walk.names;
+}
+
+heaps::Layout file_layout(hid_t file, hsize_t file_size) {
+    Handle fcpl = hdf5::plist_handle(H5Fget_create_plist(file), "reading file properties");
+    std::size_t sizeof_addr = 0;
+    std::size_t sizeof_size = 0;
+    hdf5::check(H5Pget_sizes(fcpl.get(), &sizeof_addr, &sizeof_size), "reading file properties");
+    unsigned internal_k = 0;
+    unsigned leaf_k = 0;
+    hdf5::check(H5Pget_sym_k(fcpl.get(), &internal_k, &leaf_k), "reading file properties");
+    require(internal_k >= 1 && internal_k <= 0x8000 && leaf_k >= 1 && leaf_k <= 0x8000,
+            "unusual group node sizes");
+    return {file_size, static_cast<unsigned>(sizeof_addr), static_cast<unsigned>(sizeof_size),
+            leaf_k, internal_k};
+}
+
+// A variable-length "info" is a reference into a heap collection; it must name an object of
+// exactly its length, or the library would copy past the buffer it makes for the text.
+void check_info_reference(const std::string& path, hid_t info, const heaps::Layout& layout,
+                          const heaps::Collections& collections) {
+    Handle type = hdf5::type_handle(H5Dget_type(info), "reading the type of info");
+    if (H5Tget_class(type.get()) != H5T_STRING ||
+        !hdf5::check_tri(H5Tis_variable_str(type.get()), "reading a string type"))
+        return;  // a fixed-length text is read straight from the dataset
+    const haddr_t offset = H5Dget_offset(info);
+    require(offset != HADDR_UNDEF, "a text dataset info that is not stored whole");
+    const hsize_t stored = H5Dget_storage_size(info);
+    require(stored == 8 + layout.sizeof_addr && offset <= layout.file_size &&
+                stored <= layout.file_size - offset,
+            "a text dataset info of the wrong size");
+    heaps::check_reference(heaps::read_bytes(path, offset, stored), layout, collections);
 }
 
 StoredSession read_stored_session(const std::string& path) {
+    heaps::check_before_opening(path);
     Handle file = hdf5::file_handle(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT),
                                     "opening the file");
     hsize_t file_size = 0;
     hdf5::check(H5Fget_filesize(file.get(), &file_size), "reading the file size");
-
+    const heaps::Layout layout = file_layout(file.get(), file_size);
+    heaps::check_object_header(path, layout, header_address(file.get()), nullptr);
     check_version(file.get());
-    StoredSession stored;
-    stored.setup = parse_setup(read_info(file.get(), file_size));
+
+    // Every object is opened and checked first, and the heap collections that hold the
+    // variable-length texts are checked against the file, before the library reads a text.
+    // Each dataset's header is checked before the library opens (decodes) it.
+    if (!has_hard_link(file.get(), INFO_DATASET)) refuse("there is no dataset info");
+    heaps::check_object_header(path, layout, header_address(file.get(), INFO_DATASET), nullptr);
+    Handle info = hdf5::dataset_handle(H5Dopen2(file.get(), INFO_DATASET, H5P_DEFAULT),
+                                       "opening the dataset info");
+    require_own_storage(info.get(), false);
+    std::vector<FileDataset> datasets;
+    Handle group;
     if (has_hard_link(file.get(), FILES_GROUP)) {
-        Handle group = hdf5::group_handle(H5Gopen2(file.get(), FILES_GROUP, H5P_DEFAULT),
-                                          "opening the group files");
+        heaps::check_object_header(path, layout, header_address(file.get(), FILES_GROUP),
+                                   nullptr);
+        group = hdf5::group_handle(H5Gopen2(file.get(), FILES_GROUP, H5P_DEFAULT),
+                                   "opening the group files");
         hsize_t budget = file_size;
-        const std::vector<std::string> names = file_dataset_names(group.get(), file_size);
-        stored.files.reserve(names.size());
-        for (const std::string& name : names)
-            stored.files.push_back(read_file_record(group.get(), name, file_size, budget));
+        for (const std::string& name : file_dataset_names(group.get(), file_size))
+            datasets.push_back(open_file_dataset(path, layout, group.get(), name, budget));
+        const std::uint64_t memory = physical_memory();
+        require(memory == 0 || file_size - budget <= memory, "more samples than memory");
+    }
+    // Stored values hold no metadata (and may spell anything): the scan passes over them.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> values;
+    for (const FileDataset& d : datasets)
+        if (d.offset != HADDR_UNDEF) values.emplace_back(d.offset, d.stored);
+    if (const haddr_t offset = H5Dget_offset(info.get()); offset != HADDR_UNDEF)
+        values.emplace_back(offset, H5Dget_storage_size(info.get()));
+    const heaps::Collections collections = heaps::check_collections(path, layout, values);
+    check_info_reference(path, info.get(), layout, collections);
+
+    StoredSession stored;
+    stored.setup = parse_setup(read_info(info.get(), file_size));
+    stored.files.reserve(datasets.size());
+    for (const FileDataset& d : datasets) {
+        heaps::check_object_header(path, layout, header_address(d.dataset.get()), &collections);
+        stored.files.push_back(read_file_record(d, file_size));
     }
     return stored;
 }

@@ -7,6 +7,7 @@
 //                               contiguous and unfiltered, with the attributes "name", "path"
 //                               (UTF-8 strings), "fs" (64-bit float) and "dataset" (string),
 //                               in this order. No group "files" when there are no files.
+// Written in the HDF5 1.8 format, whose metadata carries checksums; read in any format.
 // Both operations open and close the file within the call; GUI thread only.
 
 #include <cstddef>
@@ -26,9 +27,13 @@ void save_session(const std::string& path, const Session& session);
 // A new session record read from the session file at `path`. The file is outside input: it
 // is read without plugins, only from itself (no external links, external storage or virtual
 // datasets), with every size checked against the file before memory is taken, and every entry
-// checked before use. Fails with common::UserError: "Cannot read this file as an Orvane
-// session.", "This is not an Orvane session.", "This session was saved by a newer version of
-// Orvane.", the JSON reader's message, the unknown-type message, or check_format's.
+// checked before use. What the HDF5 library would trust unchecked (the heap collections behind
+// variable-length texts, the dataset and attribute descriptions in object headers, number
+// layouts) is checked by our own reading first (files/session_file_heaps.hpp). File datasets
+// come in the order of their index numbers, also past "9999". Fails with common::UserError:
+// "Cannot read this file as an Orvane session.", "This is not an Orvane session.", "This
+// session was saved by a newer version of Orvane.", the JSON reader's message, the
+// unknown-type message, or check_format's.
 Session load_session(const std::string& path);
 
 // The link name of file `index` inside the group "files": "0000", "0001", ..., "10000".

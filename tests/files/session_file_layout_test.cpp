@@ -164,6 +164,20 @@ TEST_F(Layout, OneContiguousUnfilteredDatasetPerFileWithItsAttributesInOrder) {
     EXPECT_EQ(samples[1], static_cast<float>(-0.25 + 1.0 / 3.0));
 }
 
+TEST_F(Layout, MetadataCarriesChecksums) {
+    // The 1.8 format or later: superblock version 2 or more, object headers of version 2.
+    H5F_info2_t info;
+    files::hdf5::check(H5Fget_info2(file_.get(), &info), "info");
+    EXPECT_GE(info.super.version, 2u);
+    for (const char* name : {"/", "info", "files", "files/0000"}) {
+        H5O_info_t object;
+        files::hdf5::check(H5Oget_info_by_name2(file_.get(), name, &object, H5O_INFO_HDR,
+                                                H5P_DEFAULT),
+                           name);
+        EXPECT_EQ(object.hdr.version, 2u) << name;
+    }
+}
+
 TEST_F(Layout, NoGroupFilesWithoutFiles) {
     const std::string path = file("empty.orv");
     files::save_session(path, files::new_session("spectral"));

@@ -143,6 +143,40 @@ TEST_F(SessionFile, TwelveFilesComeBackInIndexOrder) {
     expect_same_session(s, loaded);
 }
 
+TEST_F(SessionFile, FilesPastIndex9999ComeBackInIndexOrderNotTextOrder) {
+    // 10001 files: four distinct datasets at 0, 2000, 9999 and 10000, the others links to the
+    // first. In text order "10000" would come right after "0999".
+    Session s = files::new_session("spectral");
+    for (int i = 0; i < 4; ++i)
+        s.files.push_back(make_file<files::FloatMatrix>("f" + std::to_string(i) + ".wav", 2 + i,
+                                                        1, 1000.0));
+    const std::string path = file("many.orv");
+    files::save_session(path, s);
+    {
+        H5Edit edit(path);
+        for (const auto& [from, to] : {std::pair{"files/0003", "files/10000"},
+                                       std::pair{"files/0002", "files/9999"},
+                                       std::pair{"files/0001", "files/2000"}})
+            files::hdf5::check(H5Lmove(edit.id(), from, edit.id(), to, H5P_DEFAULT, H5P_DEFAULT),
+                               "move");
+        for (std::size_t k = 1; k < 9999; ++k)
+            if (k != 2000)
+                files::hdf5::check(H5Lcreate_hard(edit.id(), "files/0000", edit.id(),
+                                                  ("files/" + files::file_dataset_name(k)).c_str(),
+                                                  H5P_DEFAULT, H5P_DEFAULT),
+                                   "link");
+    }
+    const Session loaded = files::load_session(path);
+    ASSERT_EQ(loaded.files.size(), 10001u);
+    EXPECT_EQ(loaded.files[0].name, "f0.wav");
+    EXPECT_EQ(loaded.files[1].name, "f0.wav");
+    EXPECT_EQ(loaded.files[1999].name, "f0.wav");
+    EXPECT_EQ(loaded.files[2000].name, "f1.wav");
+    EXPECT_EQ(loaded.files[9999].name, "f2.wav");
+    EXPECT_EQ(loaded.files[10000].name, "f3.wav");
+    EXPECT_EQ(loaded.files[10000].x.rows(), 5);
+}
+
 TEST(FileDatasetNames, AtLeastFourDigitsAndBackPastTheFourDigits) {
     EXPECT_EQ(files::file_dataset_name(0), "0000");
     EXPECT_EQ(files::file_dataset_name(11), "0011");
@@ -218,6 +252,54 @@ TEST_F(OlderFile, MissingSettingsGetTheTypesDefaultsAndExtraKeysStay) {
     EXPECT_EQ(keys, (std::vector<std::string>{"nfft", "overlap", "window", "remove_mean",
                                               "output_channel", "simultaneous", "excitation",
                                               "later_setting"}));
+}
+
+TEST_F(OlderFile, EarliestHdf5FormatAsOtherWritersMakeItOpens) {
+    // The library's default format (no checksums, version-1 object headers, no attribute
+    // order): what an older writer makes. A file dataset without "dataset" reads as "".
+    files::Session s = make_session("spectral");
+    s.files.resize(1);
+    s.channels.resize(2);
+    s.labels["psd"].clear();
+    const std::string path = file("plain.orv");
+    {
+        Handle f = files::hdf5::file_handle(
+            H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), "create");
+        f.close("close");
+        H5Edit edit(path);
+        edit.int_attribute(".", "orvane_session", 1);
+        edit.text_dataset("info", files::setup_to_json(s).dump());
+        Handle g = files::hdf5::group_handle(
+            H5Gcreate2(edit.id(), "files", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), "group");
+        const files::FloatMatrix& x = s.files[0].x.floats();
+        const hsize_t dims[2] = {static_cast<hsize_t>(x.rows()), static_cast<hsize_t>(x.cols())};
+        Handle space = files::hdf5::space_handle(H5Screate_simple(2, dims, nullptr), "space");
+        Handle d = files::hdf5::dataset_handle(
+            H5Dcreate2(g.get(), "0000", H5T_IEEE_F32LE, space.get(), H5P_DEFAULT, H5P_DEFAULT,
+                       H5P_DEFAULT),
+            "dataset");
+        files::hdf5::check(
+            H5Dwrite(d.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, x.data()), "write");
+        d.close("close");
+        edit.text_attribute("files/0000", "name", s.files[0].name);
+        edit.text_attribute("files/0000", "path", s.files[0].path);
+        Handle scalar = files::hdf5::space_handle(H5Screate(H5S_SCALAR), "space");
+        Handle a = files::hdf5::attribute_handle(
+            H5Acreate_by_name(edit.id(), "files/0000", "fs", H5T_IEEE_F64LE, scalar.get(),
+                              H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
+            "fs");
+        files::hdf5::check(H5Awrite(a.get(), H5T_NATIVE_DOUBLE, &s.files[0].fs), "fs");
+    }
+    {
+        Handle f = files::hdf5::file_handle(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT),
+                                            "open");
+        H5F_info2_t info;
+        files::hdf5::check(H5Fget_info2(f.get(), &info), "info");
+        ASSERT_EQ(info.super.version, 0u);  // really the earliest format
+    }
+    const Session loaded = files::load_session(path);
+    expect_same_session(s, loaded);
+    EXPECT_EQ(loaded.files[0].dataset, "");
 }
 
 }  // namespace

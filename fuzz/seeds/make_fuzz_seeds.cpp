@@ -1,0 +1,188 @@
+// Writes the fuzzers' starting inputs: small valid files of every kind that the loaders read,
+// made with the program's own writers (sessions, templates) and with libsndfile (WAV), so no
+// binary seed is kept in the repository.
+//   make_fuzz_seeds FOLDER   -> FOLDER/load_session, FOLDER/read_wav, FOLDER/load_template
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/hdf5_handles.hpp"
+#include "files/session.hpp"
+#include "files/session_file.hpp"
+#include "files/session_setup.hpp"
+#include "files/template.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class Matrix>
+files::FileRecord small_file(const std::string& name, Eigen::Index rows, Eigen::Index cols,
+                             const std::string& dataset) {
+    Matrix m(rows, cols);
+    for (Eigen::Index r = 0; r < rows; ++r)
+        for (Eigen::Index c = 0; c < cols; ++c)
+            m(r, c) = static_cast<typename Matrix::Scalar>(0.01 * r - 0.5 * c);
+    return files::FileRecord{name, "/rec/" + name, 8000.0, files::Samples(std::move(m)), dataset};
+}
+
+void add_channels(files::Session& s, int file, int columns, const char* type) {
+    for (int c = 0; c < columns; ++c) {
+        files::ChannelRecord ch;
+        ch.file = file;
+        ch.column = c;
+        ch.name = "ch" + std::to_string(file) + std::to_string(c);
+        ch.type = type;
+        ch.unit = c ? "Pa" : "m/s²";
+        s.channels.push_back(ch);
+    }
+}
+
+// The same layout in HDF5's earliest format (no checksums, version-1 object headers), as
+// other writers make it by default, so that the fuzzer also reaches the unguarded decoders.
+void write_earliest_format_session(const fs::path& path) {
+    using files::hdf5::Handle;
+    namespace h5 = files::hdf5;
+    files::Session s = files::new_session("spectral");
+    s.files.push_back(small_file<files::FloatMatrix>("a.wav", 8, 2, ""));
+    add_channels(s, 0, 2, "Not labelled");
+    h5::LibraryGuard quiet;
+    Handle file = h5::file_handle(
+        H5Fcreate(path.string().c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), "create");
+    Handle scalar = h5::space_handle(H5Screate(H5S_SCALAR), "space");
+    Handle text = h5::utf8_string_type();
+    const auto text_attribute = [&](hid_t object, const char* name, const std::string& value) {
+        Handle a = h5::attribute_handle(
+            H5Acreate2(object, name, text.get(), scalar.get(), H5P_DEFAULT, H5P_DEFAULT), name);
+        const char* p = value.c_str();
+        h5::check(H5Awrite(a.get(), text.get(), &p), name);
+    };
+    const std::int64_t version = files::FILE_VERSION;
+    Handle va = h5::attribute_handle(H5Acreate2(file.get(), "orvane_session", H5T_STD_I64LE,
+                                                scalar.get(), H5P_DEFAULT, H5P_DEFAULT),
+                                     "version");
+    h5::check(H5Awrite(va.get(), H5T_NATIVE_INT64, &version), "version");
+    const std::string info = files::setup_to_json(s).dump();
+    const char* p = info.c_str();
+    Handle id = h5::dataset_handle(H5Dcreate2(file.get(), "info", text.get(), scalar.get(),
+                                              H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
+                                   "info");
+    h5::check(H5Dwrite(id.get(), text.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, &p), "info");
+    Handle group = h5::group_handle(
+        H5Gcreate2(file.get(), "files", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), "files");
+    const files::FloatMatrix& x = s.files[0].x.floats();
+    const hsize_t dims[2] = {static_cast<hsize_t>(x.rows()), static_cast<hsize_t>(x.cols())};
+    Handle space = h5::space_handle(H5Screate_simple(2, dims, nullptr), "space");
+    Handle d = h5::dataset_handle(H5Dcreate2(group.get(), "0000", H5T_IEEE_F32LE, space.get(),
+                                             H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
+                                  "0000");
+    h5::check(H5Dwrite(d.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, x.data()), "0000");
+    text_attribute(d.get(), "name", s.files[0].name);
+    text_attribute(d.get(), "path", s.files[0].path);
+    Handle fa = h5::attribute_handle(
+        H5Acreate2(d.get(), "fs", H5T_IEEE_F64LE, scalar.get(), H5P_DEFAULT, H5P_DEFAULT), "fs");
+    h5::check(H5Awrite(fa.get(), H5T_NATIVE_DOUBLE, &s.files[0].fs), "fs");
+    text_attribute(d.get(), "dataset", "");
+}
+
+void write_sessions(const fs::path& dir) {
+    files::save_session((dir / "empty.orv").string(), files::new_session("spectral"));
+
+    files::Session spectral = files::new_session("spectral");
+    spectral.files.push_back(small_file<files::FloatMatrix>("a.wav", 8, 2, ""));
+    add_channels(spectral, 0, 2, "Not labelled");
+    spectral.labels["psd"].push_back({1, 10.5, "peak", std::nullopt});
+    spectral.labels["spectrogram"].push_back({0, 0.25, "here", 100.0});
+    spectral.formats["psd"].title = "PSD";
+    files::save_session((dir / "spectral.orv").string(), spectral);
+
+    files::Session tpa = files::new_session("tpa");
+    tpa.files.push_back(small_file<files::FloatMatrix>("frf.wav", 4, 2, "frf"));
+    tpa.files.push_back(small_file<files::DoubleMatrix>("op.wav", 4, 2, "operational"));
+    add_channels(tpa, 0, 2, "FRF input");
+    add_channels(tpa, 1, 2, "Operational target");
+    tpa.settings["excitation"] = "running";
+    files::save_session((dir / "tpa.orv").string(), tpa);
+
+    files::Session coherence = files::new_session("coherence");
+    coherence.files.push_back(small_file<files::DoubleMatrix>("c.wav", 3, 3, ""));
+    add_channels(coherence, 0, 3, "Input");
+    coherence.settings["reference_channel"] = 1;
+    files::save_session((dir / "coherence.orv").string(), coherence);
+
+    write_earliest_format_session(dir / "earliest_format.orv");
+}
+
+void write_wav(const fs::path& path, int format, int channels, int frames) {
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
+    if (!f) throw std::runtime_error(std::string("libsndfile: ") + sf_strerror(nullptr));
+    std::vector<double> samples(static_cast<std::size_t>(frames * channels));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.9 * (static_cast<double>(i % 16) / 8.0 - 1.0);
+    sf_writef_double(f, samples.data(), frames);
+    sf_close(f);
+}
+
+void write_wavs(const fs::path& dir) {
+    const struct {
+        const char* name;
+        int format;
+        int channels;
+    } kinds[] = {
+        {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1},
+        {"pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2},
+        {"pcm32.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 1},
+        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2},
+        {"double.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 1},
+        {"ulaw.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 1},
+        {"imaadpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1},
+        {"wavex.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 4},
+        {"rf64.wav", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2},
+        {"aiff.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1},
+    };
+    for (const auto& k : kinds) write_wav(dir / k.name, k.format, k.channels, 12);
+}
+
+void write_templates(const fs::path& dir) {
+    files::save_template((dir / "default.json").string(), files::DEFAULT_FORMAT);
+    files::PlotFormat changed;
+    changed.title = "Δf";
+    changed.title_size = 20;
+    changed.line_width = 2.5;
+    changed.grid = false;
+    changed.y_scale = "log";
+    files::save_template((dir / "changed.json").string(), changed);
+    std::ofstream(dir / "format.json", std::ios::binary)
+        << files::format_to_json(changed).dump();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    try {
+        const fs::path root = argv[1];
+        for (const char* target : {"load_session", "read_wav", "load_template"})
+            fs::create_directories(root / target);
+        write_sessions(root / "load_session");
+        write_wavs(root / "read_wav");
+        write_templates(root / "load_template");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_fuzz_seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
