@@ -2,8 +2,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 #include <cerrno>
@@ -21,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/memory.hpp"
 #include "common/user_error.hpp"
 #include "files/hdf5_handles.hpp"
 #include "files/paths.hpp"
@@ -359,21 +358,6 @@ Samples read_samples(hid_t dataset, hid_t memory_type, hsize_t rows, hsize_t col
     return Samples(std::move(m));
 }
 
-// Physical memory in bytes (0 when unknown): more samples than this cannot be held, and the
-// allocator may not say so cleanly (overcommit).
-std::uint64_t physical_memory() {
-#ifdef _WIN32
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
-#else
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page_size <= 0) return 0;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
-#endif
-}
-
 // `budget` is what is left of the file's size: contiguous samples cannot take more than the
 // file, so a larger declared size is refused before any memory is taken.
 FileDataset open_file_dataset(const std::string& path, const heaps::Layout& layout, hid_t group,
@@ -529,7 +513,7 @@ StoredSession read_stored_session(const std::string& path) {
         hsize_t budget = file_size;
         for (const std::string& name : file_dataset_names(group.get(), file_size))
             datasets.push_back(open_file_dataset(path, layout, group.get(), name, budget));
-        const std::uint64_t memory = physical_memory();
+        const std::uint64_t memory = common::physical_memory();
         require(memory == 0 || file_size - budget <= memory, "more samples than memory");
     }
     // Stored values hold no metadata (and may spell anything): the scan passes over them.

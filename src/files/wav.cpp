@@ -3,9 +3,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #define ENABLE_SNDFILE_WINDOWS_PROTOTYPES 1
-#else
-#include <sys/mman.h>
-#include <unistd.h>
 #endif
 #include <sndfile.h>
 
@@ -17,6 +14,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/memory.hpp"
 #include "common/user_error.hpp"
 #include "files/paths.hpp"
 
@@ -76,21 +74,6 @@ sf_count_t read_frames(SNDFILE* f, double* data, sf_count_t n) {
 
 class TooLarge : public std::exception {};
 
-// Physical memory in bytes (0 when unknown). A recording larger than this cannot be held, and
-// asking the allocator for it anyway may not fail cleanly (overcommit, sanitizers).
-std::uint64_t physical_memory() {
-#ifdef _WIN32
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
-#else
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page_size <= 0) return 0;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
-#endif
-}
-
 // Whether any sample of `data[0, n)` is NaN or infinite: all exponent bits set. A branch-free
 // loop over the bit patterns, which the compiler vectorises.
 bool any_non_finite(const float* data, std::size_t n) {
@@ -112,19 +95,6 @@ bool any_non_finite(const double* data, std::size_t n) {
     return bad != 0;
 }
 
-// A recording of tens of megabytes is touched once, page by page, as libsndfile fills it;
-// huge pages cut the number of those first touches several hundred times over. Small arrays
-// are left alone: they live in the allocator's heap, which outlives them.
-void prefer_huge_pages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-    if (bytes < 8 * huge) return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
 // Samples read per call: a slice that stays in the cache while it is checked for NaN and Inf.
 constexpr sf_count_t SLICE_SAMPLES = 32768;
 
@@ -140,7 +110,7 @@ Matrix read_all(SNDFILE* f, const SF_INFO& info, bool& finite) {
     if (frames > max_elements / info.channels) throw TooLarge();
     const auto bytes = static_cast<std::uint64_t>(frames) *
                        static_cast<std::uint64_t>(info.channels) * sizeof(T);
-    const std::uint64_t memory = physical_memory();
+    const std::uint64_t memory = common::physical_memory();
     if (memory && bytes > memory) throw TooLarge();
     Matrix x;
     try {
@@ -148,7 +118,7 @@ Matrix read_all(SNDFILE* f, const SF_INFO& info, bool& finite) {
     } catch (const std::bad_alloc&) {
         throw TooLarge();
     }
-    prefer_huge_pages(x.data(), static_cast<std::size_t>(bytes));
+    common::prefer_huge_pages(x.data(), static_cast<std::size_t>(bytes));
 
     const bool check = !always_finite(info.format);
     // Without a check there is nothing to keep in the cache: one call reads everything.
