@@ -1,4 +1,5 @@
 #include "files/roles.hpp"
+#include "support/user_error_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,7 @@ using testing_files::FileSpec;
 using testing_files::memory_file;
 using testing_files::session_of;
 
-template <class F>
-std::string error_of(F&& f) {
-    try {
-        f();
-    } catch (const common::UserError& e) {
-        return e.what();
-    }
-    return "";
-}
+using test_support::user_error_of;
 
 TEST(ChannelsOfType, ExactLabelsOnly) {
     const Session s = session_of("partial", {{"a.wav", {"Input", "Output", "Input"}},
@@ -41,7 +34,7 @@ TEST(CheckTogether, FirstChannelIsTheReference) {
                                          {"c.wav", {"Output", "Output"}, 16000},
                                          {"d.wav", {"Output", "Output"}, 8000, 17}});
     auto check = [&](ChannelList indices) {
-        return error_of([&] { files::check_together(s, indices); });
+        return user_error_of([&] { files::check_together(s, indices); });
     };
     EXPECT_EQ(check({3}), "");
     EXPECT_EQ(check({1, 0}), "");  // one file, whatever `simultaneous` says
@@ -90,7 +83,7 @@ TEST(PartialRoles, MessagesInTheirOrder) {
     for (const Case& c : cases) {
         Session s = session_of("partial", c.files);
         s.settings["simultaneous"] = c.simultaneous;
-        EXPECT_EQ(error_of([&] { files::partial_roles(s); }), c.message) << c.label;
+        EXPECT_EQ(user_error_of([&] { files::partial_roles(s); }), c.message) << c.label;
     }
 
     Session s =
@@ -117,7 +110,7 @@ TEST(TpaRoles, MissingRolesAreNamedInTableOrder) {
     };
     for (const Case& c : cases) {
         const Session s = session_of("tpa", {{"all.wav", c.types}});
-        EXPECT_EQ(error_of([&] { files::tpa_roles(s); }),
+        EXPECT_EQ(user_error_of([&] { files::tpa_roles(s); }),
                   "Set the type of at least one channel to: " + c.missing + ".")
             << c.missing;
     }
@@ -143,7 +136,7 @@ TEST(TpaRoles, OperationalChannelsGoWithTheFirstIndicator) {
     };
     Session s = session_of("tpa", files);
     // The first indicator (op1 ch2) is the reference, though a target comes before it.
-    EXPECT_EQ(error_of([&] { files::tpa_roles(s); }),
+    EXPECT_EQ(user_error_of([&] { files::tpa_roles(s); }),
               "Cannot use op2 ch1: it is in another file than op1 ch2.");
     s.channels[6].type = "Not labelled";
     const files::TpaRoles roles = files::tpa_roles(s);

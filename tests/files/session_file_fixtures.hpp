@@ -15,6 +15,7 @@
 #include "files/hdf5_handles.hpp"
 #include "files/session.hpp"
 #include "files/session_file.hpp"
+#include "support/user_error_text.hpp"
 
 namespace session_file_test {
 
@@ -96,15 +97,7 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
 }
 
 // The message of the user error that `f` raises; "" when it raises none.
-template <class F>
-std::string user_error_of(F&& f) {
-    try {
-        f();
-    } catch (const common::UserError& e) {
-        return e.what();
-    }
-    return "";
-}
+using test_support::user_error_of;
 
 // ---- edits of a session file with the HDF5 C API
 

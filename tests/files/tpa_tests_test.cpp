@@ -1,4 +1,5 @@
 #include "files/tpa_tests.hpp"
+#include "support/user_error_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,7 @@ const std::string NO_INPUT_TAIL =
     " has no channel of type FRF input. Every hammer position file needs one. If the files are "
     "one recording, tick that they were recorded simultaneously.";
 
-template <class F>
-std::string error_of(F&& f) {
-    try {
-        f();
-    } catch (const common::UserError& e) {
-        return e.what();
-    }
-    return "";
-}
+using test_support::user_error_of;
 
 // The role map as tpa_roles finds it, without its checks.
 files::TpaRoles roles_of(const Session& s) {
@@ -64,10 +57,10 @@ TEST(TpaTests, OneTestPerHammerFile) {
 TEST(TpaTests, TestsAreCheckedInListOrder) {
     Session s = session_of("tpa", {frf("h1.wav", {IN, FI, FI, FT}), frf("h2.wav", {IN, FI, NL, FT}),
                                    op("op.wav", {OI, OI, OT})});
-    EXPECT_EQ(error_of([&] { files::tpa_roles(s); }),
+    EXPECT_EQ(user_error_of([&] { files::tpa_roles(s); }),
               "The number of indicator channels differs: 1 in h2.wav, 2 in the operational data.");
     s.channels[1].unit = "g";
-    EXPECT_EQ(error_of([&] { files::tpa_roles(s); }),
+    EXPECT_EQ(user_error_of([&] { files::tpa_roles(s); }),
               "h1 ch2 [g] and op ch1 [FS] are the same indicator, so they need the same unit.");
 }
 
@@ -76,15 +69,15 @@ TEST(TpaTests, FileWithoutInputNeedsSimultaneousFiles) {
     // also fail the test checks, which come later.
     Session s = session_of("tpa", {frf("h1.wav", {IN, FI, FT}), frf("h2.wav", {FI, FT}),
                                    frf("h3.wav", {FI, FT}), op("op.wav", {OI, OI, OI, OT})});
-    EXPECT_EQ(error_of([&] { files::tpa_tests(s, roles_of(s)); }), "h2.wav" + NO_INPUT_TAIL);
-    EXPECT_EQ(error_of([&] { files::tpa_roles(s); }), "h2.wav" + NO_INPUT_TAIL);
+    EXPECT_EQ(user_error_of([&] { files::tpa_tests(s, roles_of(s)); }), "h2.wav" + NO_INPUT_TAIL);
+    EXPECT_EQ(user_error_of([&] { files::tpa_roles(s); }), "h2.wav" + NO_INPUT_TAIL);
 
     // One recording: a single test with every transfer-function channel.
     s.settings["simultaneous"] = true;
     const std::vector<TpaTest> one = files::tpa_tests(s, roles_of(s));
     EXPECT_EQ(one,
               (std::vector<TpaTest>{{"the transfer function data", {0}, {1, 3, 5}, {2, 4, 6}}}));
-    EXPECT_EQ(error_of([&] { files::tpa_roles(s); }),
+    EXPECT_EQ(user_error_of([&] { files::tpa_roles(s); }),
               "The number of target channels differs: 3 in the transfer function data, 1 in the "
               "operational data.");
 }
@@ -97,7 +90,7 @@ TEST(TpaTests, SimultaneousFilesMustFitTheFirstInput) {
         made.settings["simultaneous"] = true;
         return made;
     }();
-    EXPECT_EQ(error_of([&] { files::tpa_tests(s, roles_of(s)); }),
+    EXPECT_EQ(user_error_of([&] { files::tpa_tests(s, roles_of(s)); }),
               "Cannot use h2 ch1: its length differs from h1 ch1.");
     // Every used file holds an input: one test per file, and `simultaneous` is not read.
     Session each = session_of(
@@ -150,11 +143,11 @@ TEST(CheckTest, MessagesInTheirOrder) {
         const files::TpaRoles roles = roles_of(s);
         const std::vector<TpaTest> tests = files::tpa_tests(s, roles);
         ASSERT_EQ(tests.size(), 1u) << c.label;
-        EXPECT_EQ(error_of([&] { files::check_test(s, tests[0], roles); }), c.message) << c.label;
+        EXPECT_EQ(user_error_of([&] { files::check_test(s, tests[0], roles); }), c.message) << c.label;
         // Where every role has a channel, tpa_roles ends in the same message, or passes.
         const bool complete = !roles.frf_targets.empty() && !roles.outputs.empty();
         if (complete) {
-            EXPECT_EQ(error_of([&] { files::tpa_roles(s); }), c.message) << c.label;
+            EXPECT_EQ(user_error_of([&] { files::tpa_roles(s); }), c.message) << c.label;
         }
     }
 }
