@@ -71,4 +71,20 @@ void add_cross(const std::complex<double>* X, const std::complex<double>* Y, Ind
     }
 }
 
+ORVANE_WIDE_VECTOR_CLONES
+void add_auto_cross(const std::complex<double>* X, const std::complex<double>* Y, Index lines,
+                    double* xx, double* yy, std::complex<double>* xy) {
+    const double* x = reinterpret_cast<const double*>(X);
+    const double* y = reinterpret_cast<const double*>(Y);
+    double* c = reinterpret_cast<double*>(xy);
+    for (Index k = 0; k < lines; ++k) {
+        const double xr = x[2 * k], xi = x[2 * k + 1];
+        const double yr = y[2 * k], yi = y[2 * k + 1];
+        xx[k] += xr * xr + xi * xi;
+        yy[k] += yr * yr + yi * yi;
+        c[2 * k] += xr * yr + xi * yi;  // conj(X) Y
+        c[2 * k + 1] += xr * yi - xi * yr;
+    }
+}
+
 }  // namespace dsp

@@ -32,11 +32,12 @@ inline void copy_windowed_block(const SignalView<T>& x, Index column, Index star
     window_block(first + start * x.row_stride, x.row_stride, w, n, dst);
 #if defined(__GNUC__)
     if (next >= 0 && x.row_stride == 1 && next + n <= x.rows) {
-        // Only what this block did not bring in already.
+        // Only what this block did not bring in already; into the outer cache, which the
+        // transforms in between do not sweep out as they do the nearest one.
         const Index from = std::max(next, start + n);
         const char* p = reinterpret_cast<const char*>(first + from);
         const Index bytes = (next + n - from) * static_cast<Index>(sizeof(T));
-        for (Index at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+        for (Index at = 0; at < bytes; at += 64) __builtin_prefetch(p + at, 0, 2);
     }
 #else
     (void)next;
@@ -52,6 +53,10 @@ void scaled_power(const std::complex<double>* X, const double* scale, Index line
 // yy[k] += |Y[k]|^2 and xy[k] += conj(X[k]) Y[k] for k < lines.
 void add_cross(const std::complex<double>* X, const std::complex<double>* Y, Index lines,
                double* yy, std::complex<double>* xy);
+
+// xx[k] += |X[k]|^2 as well as add_cross, in the same pass over X and Y.
+void add_auto_cross(const std::complex<double>* X, const std::complex<double>* Y, Index lines,
+                    double* xx, double* yy, std::complex<double>* xy);
 
 // Whether line k of an nfft-point one-sided spectrum is doubled: every line but line 0 and,
 // for even nfft, the Nyquist line, which have no mirror image among the negative lines.

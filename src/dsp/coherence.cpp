@@ -34,14 +34,22 @@ CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double
     const auto blocks = static_cast<Index>(starts.size());
     for (Index b = 0; b < blocks; ++b) {
         const Index s = starts[static_cast<size_t>(b)];
-        const Index next = b + 1 < blocks ? starts[static_cast<size_t>(b + 1)] : -1;
+        // Samples are asked for two blocks ahead: one transform is too short a time for
+        // them to arrive from memory.
+        const Index next = b + 2 < blocks ? starts[static_cast<size_t>(b + 2)] : -1;
         copy_windowed_block(x, 0, s, w.data(), nfft, fft.input(), next);
         fft.execute(0);
-        add_power(fft.output(0), lines, Gxx.data());
+        // The reference's power is summed with the first response, in the same pass.
+        if (responses == 0) add_power(fft.output(0), lines, Gxx.data());
         for (Index n = 0; n < responses; ++n) {
             copy_windowed_block(y, n, s, w.data(), nfft, fft.input(), next);
             fft.execute(1);
-            add_cross(fft.output(0), fft.output(1), lines, Gyy.col(n).data(), Gxy.col(n).data());
+            if (n == 0)
+                add_auto_cross(fft.output(0), fft.output(1), lines, Gxx.data(), Gyy.col(n).data(),
+                               Gxy.col(n).data());
+            else
+                add_cross(fft.output(0), fft.output(1), lines, Gyy.col(n).data(),
+                          Gxy.col(n).data());
         }
     }
 

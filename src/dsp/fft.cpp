@@ -2,7 +2,9 @@
 
 #include <fftw3.h>
 
+#include <cstdint>
 #include <new>
+#include <stdexcept>
 
 namespace dsp {
 
@@ -44,6 +46,16 @@ void RealFft::release() {
 void RealFft::execute(int slot) {
     fftw_execute_dft_r2c(static_cast<fftw_plan>(plan_), in_,
                          reinterpret_cast<fftw_complex*>(out_[static_cast<size_t>(slot)]));
+}
+
+void RealFft::execute_into(std::complex<double>* out) {
+    // FFTW's new-array execute needs the alignment the plan was made with; a cache line
+    // boundary meets that of every instruction set it uses.
+    if (reinterpret_cast<std::uintptr_t>(out) % 64 != 0 ||
+        fftw_alignment_of(reinterpret_cast<double*>(out)) !=
+            fftw_alignment_of(reinterpret_cast<double*>(out_[0])))
+        throw std::invalid_argument("RealFft::execute_into: output not on a 64-byte boundary");
+    fftw_execute_dft_r2c(static_cast<fftw_plan>(plan_), in_, reinterpret_cast<fftw_complex*>(out));
 }
 
 }  // namespace dsp

@@ -33,6 +33,11 @@ public:
     // Transforms input() into output(slot).
     void execute(int slot = 0);
 
+    // Transforms input() into the lines() values at `out`, which must lie on a 64-byte
+    // boundary (the alignment of the plan's own buffers); std::invalid_argument otherwise.
+    // For spectra that are written straight to their place in a larger array.
+    void execute_into(std::complex<double>* out);
+
 private:
     void release();
 

@@ -8,9 +8,11 @@
 #include <Eigen/Core>
 
 #include <complex>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "common/memory.hpp"
 #include "dsp/signal.hpp"
 
 namespace dsp {
@@ -55,6 +57,25 @@ private:
     Index cols_ = 0;
     Index line_stride_ = 0;
     Index outer_stride_ = 0;
+};
+
+// The allocator of the arrays' buffers: the standard one, with the hint that a large buffer
+// be backed by huge pages given before the buffer is first written (a cross-spectral
+// matrix of 16 channels is megabytes, which would otherwise be faulted in page by page).
+template <class S>
+struct LineAllocator {
+    using value_type = S;
+    LineAllocator() = default;
+    template <class U>
+    LineAllocator(const LineAllocator<U>&) {}
+    S* allocate(size_t n) {
+        S* p = std::allocator<S>().allocate(n);
+        common::prefer_huge_pages(p, n * sizeof(S));
+        return p;
+    }
+    void deallocate(S* p, size_t n) { std::allocator<S>().deallocate(p, n); }
+    template <class U>
+    bool operator==(const LineAllocator<U>&) const { return true; }
 };
 
 // Owning array of `lines` matrices of rows x cols, zero when made.
@@ -102,7 +123,7 @@ private:
     Index lines_ = 0;
     Index rows_ = 0;
     Index cols_ = 0;
-    std::vector<S> data_;
+    std::vector<S, LineAllocator<S>> data_;
 };
 
 // An owning copy of what a view shows.

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <complex>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "dsp/blocks.hpp"
 #include "dsp/fft.hpp"
+#include "common/memory.hpp"
 #include "dsp/mimo.hpp"
 #include "dsp/mimo_parts.hpp"
 #include "dsp/spectral.hpp"
@@ -66,18 +69,25 @@ constexpr Index LINES = 4;                 // lines of a chunk, summed side by s
 constexpr Index CHUNK_VALUES = 2 * LINES;  // one block's chunk: re, im of each line
 constexpr Index SUM_VALUES = 4 * LINES;    // a pair's sums of a chunk: straight, crossed
 
-// For every pair p = (i, j <= i) and every line of the chunk z ([channel][block][line]
-// as re, im), adds over the blocks the products re_i re_j, im_i im_j ("straight") and
-// re_i im_j, im_i re_j ("crossed"), in block order and each line on its own:
-// conj(x_i) x_j = (re_i re_j + im_i im_j) + i (re_i im_j - im_i re_j) is formed from them at
-// the end. sums holds [pair][straight, crossed][line][first, second product]. Two pairs of a
-// row are summed together so that they share the loads of z_i.
+// For every pair p = (i, j <= i) and every line of the chunk z (LINES lines as re, im, of
+// channel i and block b at z + i * channel_step + b * block_step), adds over the blocks the
+// products re_i re_j, im_i im_j ("straight") and re_i im_j, im_i re_j ("crossed"), in block
+// order and each line on its own: conj(x_i) x_j = (re_i re_j + im_i im_j)
+// + i (re_i im_j - im_i re_j) is formed from them at the end. sums holds
+// [pair][straight, crossed][line][first, second product]. Two pairs of a row are summed
+// together so that they share the loads of z_i. With `ahead` the lines of the chunk that
+// follows are asked for, a channel at a time, while this one is summed.
 ORVANE_WIDE_VECTOR_CLONES
-void add_chunk(const double* z, Index channels, Index blocks, double* sums) {
-    const Index channel_step = BATCH * CHUNK_VALUES;
+void add_chunk(const double* z, Index channel_step, Index block_step, Index channels,
+               Index blocks, double* sums, bool ahead) {
     Index p = 0;
     for (Index i = 0; i < channels; ++i) {
         const double* zi = z + i * channel_step;
+#if defined(__GNUC__)
+        if (ahead)
+            for (Index b = 0; b < blocks; ++b)
+                __builtin_prefetch(zi + CHUNK_VALUES + b * block_step);
+#endif
         // Two pairs at a time while the row has them; a last one alone is summed twice.
         for (Index j = 0; j <= i; j += 2) {
             const bool two = j + 1 <= i;
@@ -86,7 +96,7 @@ void add_chunk(const double* z, Index channels, Index blocks, double* sums) {
             Four sj0{}, sj1{}, cj0{}, cj1{}, sk0{}, sk1{}, ck0{}, ck1{};
             Four a0, a1, x0, x1;
             for (Index b = 0; b < blocks; ++b) {
-                const Index at = b * CHUNK_VALUES;
+                const Index at = b * block_step;
                 ORVANE_LOAD(a0, zi + at);
                 ORVANE_LOAD(a1, zi + at + 4);
                 ORVANE_LOAD(x0, zj + at);
@@ -120,39 +130,56 @@ void add_chunk(const double* z, Index channels, Index blocks, double* sums) {
 #undef ORVANE_STORE
 #undef ORVANE_SWAP_PAIRS
 
+// A zeroed array of doubles on cache-line boundaries. Megabytes that are read and written a
+// cache line here and there: huge pages, where the system has them, spare both the page
+// faults of the first touches and the address cache's misses at nearly every line. Zeroed
+// after the hint, so that the pages arrive as huge ones.
+class ZeroedBuffer {
+public:
+    explicit ZeroedBuffer(size_t values)
+        : data_(static_cast<double*>(::operator new[](sizeof(double) * values, CACHE_LINE))) {
+        common::prefer_huge_pages(data_.get(), sizeof(double) * values);
+        std::fill(data_.get(), data_.get() + values, 0.0);
+    }
+    double* data() { return data_.get(); }
+    const double* data() const { return data_.get(); }
+
+private:
+    static constexpr std::align_val_t CACHE_LINE{64};
+    struct Delete {
+        void operator()(double* p) const { ::operator delete[](p, CACHE_LINE); }
+    };
+    std::unique_ptr<double[], Delete> data_;
+};
+
 // Sums, for every line k and channels i, j, conj(X_i[k]) X_j[k] over the blocks of a batch.
-// Each block's spectra are put into the batch as they come, cut into chunks of LINES lines:
-// chunk q of the batch holds those lines of every channel and block together
-// ([channel][block][line] as re, im), so that its update reads one contiguous run. Each
-// chunk is added to the sums of every channel pair j <= i; the other half of every line's
-// matrix is their conjugate.
+// The transform of each block and channel writes its spectrum straight into its place in the
+// batch ([channel][block][line] as re, im, every spectrum on whole cache lines); the batch is
+// then summed in chunks of LINES lines, each chunk added to the sums of every channel pair
+// j <= i; the other half of every line's matrix is their conjugate.
 class BatchAccumulator {
 public:
     BatchAccumulator(Index lines, Index channels)
         : lines_(lines), channels_(channels), pairs_(channels * (channels + 1) / 2),
           chunks_((lines + LINES - 1) / LINES),
-          // A cache line between chunks more than their size: the pieces of one spectrum go
-          // to chunks whole pages apart, which would otherwise fall into the same cache sets.
-          chunk_stride_(channels * BATCH * CHUNK_VALUES + CHUNK_VALUES),
-          spectra_(static_cast<size_t>(chunks_ * chunk_stride_), 0.0),
-          sums_(static_cast<size_t>(chunks_ * pairs_ * SUM_VALUES), 0.0) {}
+          // Whole chunks (the last one's lines beyond nf stay zero), and a cache line more:
+          // spectra a power of two apart would put the pieces of a chunk into the same few
+          // cache sets.
+          spectrum_stride_(chunks_ * CHUNK_VALUES + CHUNK_VALUES),
+          spectra_(static_cast<size_t>(channels * BATCH * spectrum_stride_)),
+          sums_(static_cast<size_t>(chunks_ * pairs_ * SUM_VALUES)) {}
 
-    // Puts the nf-line spectrum X of channel c of block b of the batch in its chunks. The
-    // last chunk's lines beyond nf stay zero.
-    void store(Index b, Index c, const Complex* X) {
-        double* dst = spectra_.data() + (c * BATCH + b) * CHUNK_VALUES;
-        const Index whole = lines_ / LINES;
-        for (Index q = 0; q < whole; ++q, dst += chunk_stride_, X += LINES)
-            std::memcpy(dst, X, sizeof(double) * CHUNK_VALUES);
-        if (const Index rest = lines_ - whole * LINES; rest > 0)
-            std::memcpy(dst, X, sizeof(double) * 2 * static_cast<size_t>(rest));
+    // Where the nf-line spectrum of channel c of block b of the batch goes; on a cache line.
+    Complex* spectrum(Index b, Index c) {
+        return reinterpret_cast<Complex*>(spectra_.data() + (c * BATCH + b) * spectrum_stride_);
     }
 
     // Adds the first `blocks` blocks of the batch to the sums.
     void add_batch(Index blocks) {
         for (Index q = 0; q < chunks_; ++q)
-            add_chunk(spectra_.data() + q * chunk_stride_, channels_, blocks,
-                      sums_.data() + q * pairs_ * SUM_VALUES);
+            add_chunk(spectra_.data() + q * CHUNK_VALUES, BATCH * spectrum_stride_,
+                      spectrum_stride_, channels_, blocks, sums_.data() + q * pairs_ * SUM_VALUES,
+                      q + 1 < chunks_);
     }
 
     // G[k] = scale_k x the sums of line k, with scale_k doubled on the one-sided lines.
@@ -187,9 +214,9 @@ private:
     Index channels_;
     Index pairs_;
     Index chunks_;
-    Index chunk_stride_;
-    std::vector<double> spectra_;
-    std::vector<double> sums_;
+    Index spectrum_stride_;
+    ZeroedBuffer spectra_;
+    ZeroedBuffer sums_;
 };
 
 template <class T>
@@ -213,8 +240,7 @@ CrossSpectra cross_spectra(const Columns<T>& columns, Index ns, double fs,
             for (Index c = 0; c < C; ++c) {
                 copy_windowed_block(columns[static_cast<size_t>(c)], 0, s, w.data(), nfft, in,
                                     next);
-                fft.execute();
-                acc.store(b, c, fft.output());
+                fft.execute_into(acc.spectrum(b, c));
             }
         }
         acc.add_batch(blocks);

@@ -11,6 +11,7 @@
 #include "common/user_error.hpp"
 #include "dsp/blocks.hpp"
 #include "dsp/fft.hpp"
+#include "common/memory.hpp"
 
 namespace dsp {
 
@@ -118,7 +119,9 @@ PsdResult welch_psd(const SignalView<T>& x, double fs, Index nfft, double overla
     const auto blocks = static_cast<Index>(starts.size());
     for (Index b = 0; b < blocks; ++b) {
         const Index s = starts[static_cast<size_t>(b)];
-        const Index next = b + 1 < blocks ? starts[static_cast<size_t>(b + 1)] : -1;
+        // Samples are asked for two blocks ahead: one transform is too short a time for
+        // them to arrive from memory.
+        const Index next = b + 2 < blocks ? starts[static_cast<size_t>(b + 2)] : -1;
         for (Index c = 0; c < x.cols; ++c) {
             copy_windowed_block(x, c, s, w.data(), nfft, fft.input(), next);
             fft.execute();
@@ -150,10 +153,23 @@ SpectrogramResult spectrogram(const SignalView<T>& x, double fs, Index nfft, dou
     result.f = frequency_lines(nfft, fs);
     result.t.resize(blocks);
     result.S.resize(lines, blocks);
+    common::prefer_huge_pages(result.S.data(),
+                              sizeof(double) * static_cast<size_t>(result.S.size()));
     for (Index b = 0; b < blocks; ++b) {
         const Index s = starts[static_cast<size_t>(b)];
-        const Index next = b + 1 < blocks ? starts[static_cast<size_t>(b + 1)] : -1;
+        // Samples are asked for two blocks ahead: one transform is too short a time for
+        // them to arrive from memory.
+        const Index next = b + 2 < blocks ? starts[static_cast<size_t>(b + 2)] : -1;
         copy_windowed_block(x, 0, s, w.data(), nfft, fft.input(), next);
+#if defined(__GNUC__)
+        // The result's column two blocks on, asked for while this block is transformed:
+        // fresh memory, which would otherwise be fetched line by line as it is written.
+        if (b + 2 < blocks) {
+            const char* column = reinterpret_cast<const char*>(result.S.col(b + 2).data());
+            const auto bytes = static_cast<Index>(sizeof(double)) * lines;
+            for (Index at = 0; at < bytes; at += 64) __builtin_prefetch(column + at, 1, 2);
+        }
+#endif
         fft.execute();
         scaled_power(fft.output(), scale.data(), lines, result.S.col(b).data());
         // The centre as a real half: for odd nfft the time ends in half a sample.

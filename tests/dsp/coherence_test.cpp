@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/user_error.hpp"
+#include "support/user_error_text.hpp"
 #include "dsp/golden_data.hpp"
 #include "dsp/spectral.hpp"
 
@@ -20,15 +21,7 @@ using Eigen::MatrixXd;
 using Eigen::VectorXd;
 using RowMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
-template <class F>
-std::string user_error_of(F&& f) {
-    try {
-        f();
-    } catch (const common::UserError& e) {
-        return e.what();
-    }
-    return "(no UserError)";
-}
+using test_support::user_error_of;
 
 VectorXd noise(Index n, unsigned seed) {
     std::mt19937 gen(seed);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/user_error.hpp"
+#include "support/user_error_text.hpp"
 #include "dsp/golden_data.hpp"
 #include "dsp/line_array.hpp"
 
@@ -20,15 +21,7 @@ using dsp::Index;
 using Complex = std::complex<double>;
 
 // The message of the UserError that `f` raises, or a note that it raised none.
-template <class F>
-std::string user_error_of(F&& f) {
-    try {
-        f();
-    } catch (const common::UserError& e) {
-        return e.what();
-    }
-    return "(no UserError)";
-}
+using test_support::user_error_of;
 
 // rows x cols of independent N(0, scale^2) samples.
 inline Eigen::MatrixXd noise(Index rows, Index cols, unsigned seed, double scale = 1.0) {

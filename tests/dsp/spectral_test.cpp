@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/user_error.hpp"
+#include "support/user_error_text.hpp"
 #include "dsp/golden_data.hpp"
 
 namespace {
@@ -21,15 +22,7 @@ using Eigen::MatrixXd;
 using Eigen::VectorXd;
 
 // The message of the UserError that `f` raises, or a note that it raised none.
-template <class F>
-std::string user_error_of(F&& f) {
-    try {
-        f();
-    } catch (const common::UserError& e) {
-        return e.what();
-    }
-    return "(no UserError)";
-}
+using test_support::user_error_of;
 
 VectorXd noise(Index n, unsigned seed, double scale = 1.0) {
     std::mt19937 gen(seed);
@@ -262,7 +255,7 @@ TEST(WelchPsd, BlockChecksComeBeforeTheWindow) {
     EXPECT_EQ(user_error_of([&] { dsp::welch_psd(dsp::channel_view(x), 1.0, 4, 1.0, "nope"); }),
               OVERLAP);
     EXPECT_NE(user_error_of([&] { dsp::welch_psd(dsp::channel_view(x), 1.0, 4, 0.5, "nope"); }),
-              "(no UserError)");
+              "");
 }
 
 TEST(Spectrogram, TakesOneChannelOnlyAndChecksThatFirst) {
