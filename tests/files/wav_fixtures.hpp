@@ -57,7 +57,7 @@ struct FileSpec {
     const char* dataset = "";
 };
 
-// A `type` session of memory_file recordings, one per spec, with the channel types given.
+// A `type` session of memory_file recordings, one for each FileSpec, with the channel types given.
 files::Session session_of(const std::string& type, const std::vector<FileSpec>& specs);
 
 }  // namespace testing_files
