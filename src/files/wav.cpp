@@ -76,23 +76,22 @@ class TooLarge : public std::exception {};
 
 // Whether any sample of `data[0, n)` is NaN or infinite: all exponent bits set. A branch-free
 // loop over the bit patterns, which the compiler vectorises.
-bool any_non_finite(const float* data, std::size_t n) {
-    std::uint32_t bad = 0;
+template <class T, class Bits, Bits EXPONENT>
+bool any_with_full_exponent(const T* data, std::size_t n) {
+    static_assert(sizeof(T) == sizeof(Bits));
+    Bits bad = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t bits;
+        Bits bits;
         std::memcpy(&bits, data + i, sizeof bits);
-        bad |= static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+        bad |= static_cast<Bits>((bits & EXPONENT) == EXPONENT);
     }
     return bad != 0;
 }
+bool any_non_finite(const float* data, std::size_t n) {
+    return any_with_full_exponent<float, std::uint32_t, 0x7f800000u>(data, n);
+}
 bool any_non_finite(const double* data, std::size_t n) {
-    std::uint64_t bad = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint64_t bits;
-        std::memcpy(&bits, data + i, sizeof bits);
-        bad |= static_cast<std::uint64_t>((bits & 0x7ff0000000000000u) == 0x7ff0000000000000u);
-    }
-    return bad != 0;
+    return any_with_full_exponent<double, std::uint64_t, 0x7ff0000000000000u>(data, n);
 }
 
 // Samples read per call: a slice that stays in the cache while it is checked for NaN and Inf.
