@@ -47,6 +47,9 @@ inline void copy_windowed_block(const SignalView<T>& x, Index column, Index star
 // acc[k] += |X[k]|^2 for k < lines.
 void add_power(const std::complex<double>* X, Index lines, double* acc);
 
+// The most spectra that the batched sums below take at once.
+inline constexpr int MAX_BATCH = 4;
+
 // out[k] = scale[k] * |X[k]|^2 for k < lines.
 void scaled_power(const std::complex<double>* X, const double* scale, Index lines, double* out);
 
@@ -57,6 +60,22 @@ void add_cross(const std::complex<double>* X, const std::complex<double>* Y, Ind
 // xx[k] += |X[k]|^2 as well as add_cross, in the same pass over X and Y.
 void add_auto_cross(const std::complex<double>* X, const std::complex<double>* Y, Index lines,
                     double* xx, double* yy, std::complex<double>* xy);
+
+// The sums of add_auto_cross for the `count` (1 to MAX_BATCH) block pairs X_j, Y_j, block
+// after block, each sum read and written once; with xx null those of add_cross. The cross
+// sums are held as their real parts xy_re[k] and imaginary parts xy_im[k].
+void add_auto_cross_batch(const std::complex<double>* const* X,
+                          const std::complex<double>* const* Y, int count, Index lines,
+                          double* xx, double* yy, double* xy_re, double* xy_im);
+
+// How many consecutive blocks to transform before their spectra are summed: as many as
+// MAX_BATCH allows while `spectra` transforms per block of `lines` lines stay near the
+// processor (their sums then read them straight from its cache).
+inline int batch_blocks(Index lines, int spectra) {
+    const Index bytes = lines * static_cast<Index>(sizeof(std::complex<double>)) * spectra;
+    const Index near = Index{256} * 1024;
+    return static_cast<int>(std::clamp<Index>(near / std::max<Index>(bytes, 1), 1, MAX_BATCH));
+}
 
 // Whether line k of an nfft-point one-sided spectrum is doubled: every line but line 0 and,
 // for even nfft, the Nyquist line, which have no mirror image among the negative lines.

@@ -1,5 +1,6 @@
 #include "dsp/coherence.hpp"
 
+#include <algorithm>
 #include <complex>
 #include <vector>
 
@@ -23,33 +24,51 @@ CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double
             "size.");
     const Eigen::VectorXd w = make_window(window, nfft);
 
-    // Slot 0 holds the reference's spectrum while slot 1 takes each response in turn.
-    RealFft fft(nfft, 2);
-    const Index lines = fft.lines();
+    // A few consecutive blocks are transformed before their sums are taken, so that the
+    // sums are read and written once per few blocks: the reference's spectra stay in the
+    // first `batch` slots while the next `batch` take each response's in turn.
+    const Index lines = nfft / 2 + 1;
+    const int batch = batch_blocks(lines, 2);
+    RealFft fft(nfft, 2 * batch);
+    const std::complex<double>* X[MAX_BATCH];
+    const std::complex<double>* Y[MAX_BATCH];
+    for (int j = 0; j < batch; ++j) {
+        X[j] = fft.output(j);
+        Y[j] = fft.output(batch + j);
+    }
     const Index responses = y.cols;
     Eigen::VectorXd Gxx = Eigen::VectorXd::Zero(lines);
     Eigen::MatrixXd Gyy = Eigen::MatrixXd::Zero(lines, responses);
-    Eigen::MatrixXcd Gxy = Eigen::MatrixXcd::Zero(lines, responses);
+    // The cross sums as their real and imaginary parts, which the sums take apart anyway.
+    Eigen::MatrixXd Gxy_re = Eigen::MatrixXd::Zero(lines, responses);
+    Eigen::MatrixXd Gxy_im = Eigen::MatrixXd::Zero(lines, responses);
 
     const auto blocks = static_cast<Index>(starts.size());
-    for (Index b = 0; b < blocks; ++b) {
-        const Index s = starts[static_cast<size_t>(b)];
-        // Samples are asked for two blocks ahead: one transform is too short a time for
-        // them to arrive from memory.
-        const Index next = b + 2 < blocks ? starts[static_cast<size_t>(b + 2)] : -1;
-        copy_windowed_block(x, 0, s, w.data(), nfft, fft.input(), next);
-        fft.execute(0);
+    // Samples are asked for two blocks ahead: one transform is too short a time for them to
+    // arrive from memory.
+    auto next_start = [&](Index b) {
+        return b + 2 < blocks ? starts[static_cast<size_t>(b + 2)] : Index{-1};
+    };
+    for (Index first = 0; first < blocks; first += batch) {
+        const int count = static_cast<int>(std::min<Index>(batch, blocks - first));
+        for (int j = 0; j < count; ++j) {
+            const Index b = first + j;
+            copy_windowed_block(x, 0, starts[static_cast<size_t>(b)], w.data(), nfft,
+                                fft.input(), next_start(b));
+            fft.execute(j);
+        }
         // The reference's power is summed with the first response, in the same pass.
-        if (responses == 0) add_power(fft.output(0), lines, Gxx.data());
+        if (responses == 0)
+            for (int j = 0; j < count; ++j) add_power(X[j], lines, Gxx.data());
         for (Index n = 0; n < responses; ++n) {
-            copy_windowed_block(y, n, s, w.data(), nfft, fft.input(), next);
-            fft.execute(1);
-            if (n == 0)
-                add_auto_cross(fft.output(0), fft.output(1), lines, Gxx.data(), Gyy.col(n).data(),
-                               Gxy.col(n).data());
-            else
-                add_cross(fft.output(0), fft.output(1), lines, Gyy.col(n).data(),
-                          Gxy.col(n).data());
+            for (int j = 0; j < count; ++j) {
+                const Index b = first + j;
+                copy_windowed_block(y, n, starts[static_cast<size_t>(b)], w.data(), nfft,
+                                    fft.input(), next_start(b));
+                fft.execute(batch + j);
+            }
+            add_auto_cross_batch(X, Y, count, lines, n == 0 ? Gxx.data() : nullptr,
+                                 Gyy.col(n).data(), Gxy_re.col(n).data(), Gxy_im.col(n).data());
         }
     }
 
@@ -62,7 +81,7 @@ CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double
             const double power = Gxx[k] * Gyy(k, n);
             double c = 0.0;
             if (power > 0.0) {
-                c = std::norm(Gxy(k, n)) / power;
+                c = std::norm(std::complex<double>(Gxy_re(k, n), Gxy_im(k, n))) / power;
                 if (c > 1.0) c = 1.0;
             }
             result.C(k, n) = c;

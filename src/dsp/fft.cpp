@@ -48,14 +48,17 @@ void RealFft::execute(int slot) {
                          reinterpret_cast<fftw_complex*>(out_[static_cast<size_t>(slot)]));
 }
 
-void RealFft::execute_into(std::complex<double>* out) {
+const std::complex<double>* RealFft::execute_from(const double* in, int slot) {
     // FFTW's new-array execute needs the alignment the plan was made with; a cache line
-    // boundary meets that of every instruction set it uses.
-    if (reinterpret_cast<std::uintptr_t>(out) % 64 != 0 ||
-        fftw_alignment_of(reinterpret_cast<double*>(out)) !=
-            fftw_alignment_of(reinterpret_cast<double*>(out_[0])))
-        throw std::invalid_argument("RealFft::execute_into: output not on a 64-byte boundary");
-    fftw_execute_dft_r2c(static_cast<fftw_plan>(plan_), in_, reinterpret_cast<fftw_complex*>(out));
+    // boundary meets that of every instruction set it uses. An out-of-place real plan
+    // leaves its input as it was, so the cast is only for FFTW's signature.
+    double* input = const_cast<double*>(in);
+    if (reinterpret_cast<std::uintptr_t>(in) % 64 != 0 ||
+        fftw_alignment_of(input) != fftw_alignment_of(in_))
+        throw std::invalid_argument("RealFft::execute_from: input not on a 64-byte boundary");
+    std::complex<double>* out = out_[static_cast<size_t>(slot)];
+    fftw_execute_dft_r2c(static_cast<fftw_plan>(plan_), input, reinterpret_cast<fftw_complex*>(out));
+    return out;
 }
 
 }  // namespace dsp

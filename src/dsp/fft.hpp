@@ -33,10 +33,10 @@ public:
     // Transforms input() into output(slot).
     void execute(int slot = 0);
 
-    // Transforms input() into the lines() values at `out`, which must lie on a 64-byte
-    // boundary (the alignment of the plan's own buffers); std::invalid_argument otherwise.
-    // For spectra that are written straight to their place in a larger array.
-    void execute_into(std::complex<double>* out);
+    // Transforms the n values at `in` into output(slot) and returns it; `in` must lie on a
+    // 64-byte boundary (the alignment of the plan's own buffers), std::invalid_argument
+    // otherwise, and is left as it was. For work that lays out its windowed blocks itself.
+    const std::complex<double>* execute_from(const double* in, int slot = 0);
 
 private:
     void release();

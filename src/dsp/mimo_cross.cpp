@@ -11,7 +11,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "dsp/block_rows.hpp"
 #include "dsp/blocks.hpp"
+#include "dsp/eight.hpp"
 #include "dsp/fft.hpp"
 #include "common/memory.hpp"
 #include "dsp/mimo.hpp"
@@ -25,121 +27,264 @@ namespace {
 
 using Complex = std::complex<double>;
 
-template <class T>
-using Columns = std::vector<SignalView<T>>;
-
-template <class T>
-void append_columns(const SignalView<T>& v, Columns<T>& columns) {
-    for (Index c = 0; c < v.cols; ++c) columns.push_back(v.column(c));
-}
-
-// Four doubles (two complex values, re and im side by side) worked on element by element:
-// a vector register where the compiler has the notion, a plain array elsewhere.
-#if defined(__GNUC__)
-typedef double Four __attribute__((vector_size(4 * sizeof(double))));
-#if defined(__clang__)
-#define ORVANE_SWAP_PAIRS(v) __builtin_shufflevector((v), (v), 1, 0, 3, 2)
+// Eight doubles (four complex values, re and im side by side: one chunk of one block and
+// channel) worked on element by element: a vector register where the compiler has the
+// notion, a plain array elsewhere.
+#if ORVANE_HAVE_EIGHT
+#define ORVANE_SWAP_PAIRS(v) ORVANE_SHUFFLE((v), (v), 1, 0, 3, 2, 5, 4, 7, 6)
+#define ORVANE_INLINE __attribute__((always_inline)) inline
+#define ORVANE_UNROLL _Pragma("GCC unroll 8")
 #else
-typedef long long FourIndex __attribute__((vector_size(4 * sizeof(long long))));
-#define ORVANE_SWAP_PAIRS(v) __builtin_shuffle((v), FourIndex{1, 0, 3, 2})
-#endif
-#else
-struct Four {
-    double v[4] = {};
-    friend Four operator+(Four a, const Four& b) {
-        for (int l = 0; l < 4; ++l) a.v[l] += b.v[l];
+struct Eight {
+    double v[8];  // Eight{} is all zeros
+    friend Eight operator+(Eight a, const Eight& b) {
+        for (int l = 0; l < 8; ++l) a.v[l] += b.v[l];
         return a;
     }
-    friend Four operator*(Four a, const Four& b) {
-        for (int l = 0; l < 4; ++l) a.v[l] *= b.v[l];
+    friend Eight operator*(Eight a, const Eight& b) {
+        for (int l = 0; l < 8; ++l) a.v[l] *= b.v[l];
         return a;
     }
-    Four& operator+=(const Four& b) { return *this = *this + b; }
+    Eight& operator+=(const Eight& b) { return *this = *this + b; }
 };
-#define ORVANE_SWAP_PAIRS(x) (Four{{(x).v[1], (x).v[0], (x).v[3], (x).v[2]}})
+inline void load_eight(Eight& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+inline void store_eight(double* p, const Eight& v) { std::memcpy(p, &v, sizeof v); }
+inline Eight swap_pairs(const Eight& x) {
+    Eight s;
+    for (int l = 0; l < 8; l += 2) {
+        s.v[l] = x.v[l + 1];
+        s.v[l + 1] = x.v[l];
+    }
+    return s;
+}
+#define ORVANE_SWAP_PAIRS(x) swap_pairs(x)
+#define ORVANE_INLINE inline
+#define ORVANE_UNROLL
 #endif
 
-// Loads and stores through memcpy (the buffers need no particular alignment); vectors go by
-// reference, since a by-value vector would take a different calling convention in each
-// copy of the loop.
-#define ORVANE_LOAD(v, p) std::memcpy(&(v), (p), sizeof(Four))
-#define ORVANE_STORE(p, v) std::memcpy((p), &(v), sizeof(Four))
 
 constexpr Index LINES = 4;                 // lines of a chunk, summed side by side
 constexpr Index CHUNK_VALUES = 2 * LINES;  // one block's chunk: re, im of each line
 constexpr Index SUM_VALUES = 4 * LINES;    // a pair's sums of a chunk: straight, crossed
+constexpr Index TILE_ROWS = 4;             // row channels summed against the same columns
+
+// The index of channel pair (i, j <= i) among the pairs of a chunk.
+constexpr Index pair_index(Index i, Index j) { return i * (i + 1) / 2 + j; }
+
+// out += v for the Eight at out.
+ORVANE_INLINE void add_to(double* out, const Eight& v) {
+    Eight total;
+    load_eight(total, out);
+    total += v;
+    store_eight(out, total);
+}
+
+// Asks for the `count` pairs' sums of the chunk `ahead` doubles on (none where that is 0).
+ORVANE_INLINE void ask_for_sums(double* const* out, int count, Index ahead) {
+#if defined(__GNUC__)
+    if (ahead)
+        for (int p = 0; p < count; ++p) {
+            __builtin_prefetch(out[p] + ahead, 1, 2);
+            __builtin_prefetch(out[p] + ahead + CHUNK_VALUES, 1, 2);
+        }
+#else
+    (void)out, (void)count, (void)ahead;
+#endif
+}
+
+// Asks for the lines `at` doubles on of `count` rows.
+ORVANE_INLINE void ask_for_rows(const double* const* rows, int count, Index at) {
+#if defined(__GNUC__)
+    for (int r = 0; r < count; ++r) __builtin_prefetch(rows[r] + at, 0, 2);
+#else
+    (void)rows, (void)count, (void)at;
+#endif
+}
+
+// The sums of a chunk over the blocks for R row channels against NC column channels at
+// once: every chunk of a row or column is loaded (and a column's swapped) once per block for
+// all R x NC pairs, which keeps the multipliers busy rather than the loads. out[r * NC + n]
+// is where the sums of row r with column n go.
+// Meanwhile it asks for what the chunk `ahead` doubles on will need: the sums of its pairs,
+// `sums_ahead` doubles on (none where that is 0), and with `rows_too` the rows' lines, a
+// block at a time so that the requests do not queue up.
+template <int R, int NC>
+ORVANE_INLINE void add_tile(const double* const* rows, const double* const* cols,
+                            Index block_step, Index blocks, double* const* out, Index ahead,
+                            bool rows_too, Index sums_ahead) {
+    Eight straight[R][NC], crossed[R][NC];
+    ORVANE_UNROLL
+    for (int r = 0; r < R; ++r) {
+        ORVANE_UNROLL
+        for (int n = 0; n < NC; ++n) straight[r][n] = crossed[r][n] = Eight{};
+    }
+    ask_for_sums(out, R * NC, sums_ahead);
+    for (Index b = 0; b < blocks; ++b) {
+        const Index at = b * block_step;
+        if (rows_too) ask_for_rows(rows, R, ahead + at);
+        Eight x[NC], swapped[NC];
+        ORVANE_UNROLL
+        for (int n = 0; n < NC; ++n) {
+            load_eight(x[n], cols[n] + at);
+            swapped[n] = ORVANE_SWAP_PAIRS(x[n]);
+        }
+        ORVANE_UNROLL
+        for (int r = 0; r < R; ++r) {
+            Eight a;
+            load_eight(a, rows[r] + at);
+            ORVANE_UNROLL
+            for (int n = 0; n < NC; ++n) {
+                straight[r][n] += a * x[n];
+                crossed[r][n] += a * swapped[n];
+            }
+        }
+    }
+    ORVANE_UNROLL
+    for (int r = 0; r < R; ++r) {
+        ORVANE_UNROLL
+        for (int n = 0; n < NC; ++n) {
+            add_to(out[r * NC + n], straight[r][n]);
+            add_to(out[r * NC + n] + CHUNK_VALUES, crossed[r][n]);
+        }
+    }
+}
+
+// The diagonal block of a chunk: all pairs among H rows (j <= i), each summed once. A row
+// with itself needs only its straight products: its crossed ones, re im and im re, cancel
+// in every power and are never read.
+template <int H>
+ORVANE_INLINE void add_diagonal(const double* const* rows, Index block_step, Index blocks,
+                                double* const* out, Index ahead, bool rows_too,
+                                Index sums_ahead) {
+    constexpr int PAIRS = H * (H + 1) / 2;  // pair (r, n <= r) at r (r + 1) / 2 + n
+    Eight straight[PAIRS], crossed[PAIRS];
+    ORVANE_UNROLL
+    for (int p = 0; p < PAIRS; ++p) straight[p] = crossed[p] = Eight{};
+    ask_for_sums(out, PAIRS, sums_ahead);
+    for (Index b = 0; b < blocks; ++b) {
+        const Index at = b * block_step;
+        if (rows_too) ask_for_rows(rows, H, ahead + at);
+        Eight a[H], swapped[H];
+        ORVANE_UNROLL
+        for (int r = 0; r < H; ++r) {
+            load_eight(a[r], rows[r] + at);
+            swapped[r] = ORVANE_SWAP_PAIRS(a[r]);
+        }
+        ORVANE_UNROLL
+        for (int r = 0; r < H; ++r) {
+            ORVANE_UNROLL
+            for (int n = 0; n < r; ++n) {
+                straight[r * (r + 1) / 2 + n] += a[r] * a[n];
+                crossed[r * (r + 1) / 2 + n] += a[r] * swapped[n];
+            }
+            straight[r * (r + 1) / 2 + r] += a[r] * a[r];
+        }
+    }
+    ORVANE_UNROLL
+    for (int r = 0; r < H; ++r) {
+        ORVANE_UNROLL
+        for (int n = 0; n <= r; ++n) {
+            double* o = out[r * (r + 1) / 2 + n];
+            add_to(o, straight[r * (r + 1) / 2 + n]);
+            if (n < r) add_to(o + CHUNK_VALUES, crossed[r * (r + 1) / 2 + n]);
+        }
+    }
+}
+
+// Where the chunk that follows lies, for the hints while summing: its lines `lines` doubles
+// on and its sums `sums` doubles on (both 0 for the last chunk).
+struct NextChunk {
+    Index lines;
+    Index sums;
+};
+
+// The tile of `height` (at most TILE_ROWS) rows from first_row and the two columns from
+// first_col, all left of the diagonal. With `rows_too` it also asks for the rows' lines of
+// the next chunk.
+ORVANE_INLINE void add_tile_at(const double* z, Index channel_step, Index block_step,
+                               Index blocks, double* sums, Index first_row, Index height,
+                               Index first_col, NextChunk next, bool rows_too) {
+    const double* rows[TILE_ROWS];
+    const double* cols[2] = {z + first_col * channel_step, z + (first_col + 1) * channel_step};
+    double* out[2 * TILE_ROWS];
+    for (Index r = 0; r < height; ++r) {
+        rows[r] = z + (first_row + r) * channel_step;
+        for (Index n = 0; n < 2; ++n)
+            out[r * 2 + n] = sums + pair_index(first_row + r, first_col + n) * SUM_VALUES;
+    }
+    rows_too = rows_too && next.lines != 0;
+#define ORVANE_TILE(R) \
+    return add_tile<R, 2>(rows, cols, block_step, blocks, out, next.lines, rows_too, next.sums)
+    switch (height) {
+        case 4: ORVANE_TILE(4);
+        case 3: ORVANE_TILE(3);
+        case 2: ORVANE_TILE(2);
+        default: ORVANE_TILE(1);
+    }
+#undef ORVANE_TILE
+}
+
+// The diagonal block of `height` rows from first_row, as add_tile_at.
+ORVANE_INLINE void add_diagonal_at(const double* z, Index channel_step, Index block_step,
+                                   Index blocks, double* sums, Index first_row, Index height,
+                                   NextChunk next, bool rows_too) {
+    const double* rows[TILE_ROWS];
+    double* out[TILE_ROWS * (TILE_ROWS + 1) / 2];
+    for (Index r = 0; r < height; ++r) {
+        rows[r] = z + (first_row + r) * channel_step;
+        for (Index n = 0; n <= r; ++n)
+            out[r * (r + 1) / 2 + n] =
+                sums + pair_index(first_row + r, first_row + n) * SUM_VALUES;
+    }
+    rows_too = rows_too && next.lines != 0;
+#define ORVANE_DIAGONAL(H) \
+    return add_diagonal<H>(rows, block_step, blocks, out, next.lines, rows_too, next.sums)
+    switch (height) {
+        case 4: ORVANE_DIAGONAL(4);
+        case 3: ORVANE_DIAGONAL(3);
+        case 2: ORVANE_DIAGONAL(2);
+        default: ORVANE_DIAGONAL(1);
+    }
+#undef ORVANE_DIAGONAL
+}
 
 // For every pair p = (i, j <= i) and every line of the chunk z (LINES lines as re, im, of
 // channel i and block b at z + i * channel_step + b * block_step), adds over the blocks the
 // products re_i re_j, im_i im_j ("straight") and re_i im_j, im_i re_j ("crossed"), in block
 // order and each line on its own: conj(x_i) x_j = (re_i re_j + im_i im_j)
 // + i (re_i im_j - im_i re_j) is formed from them at the end. sums holds
-// [pair][straight, crossed][line][first, second product]. Two pairs of a row are summed
-// together so that they share the loads of z_i. With `ahead` the lines of the chunk that
-// follows are asked for, a channel at a time, while this one is summed.
+// [pair][straight, crossed][line][first, second product]. The rows are taken TILE_ROWS at a
+// time: their pairs with the columns before them in tiles of two columns, then those among
+// themselves. With `ahead` the lines and sums of the chunk that follows are asked for while
+// this one is summed.
 ORVANE_WIDE_VECTOR_CLONES
 void add_chunk(const double* z, Index channel_step, Index block_step, Index channels,
                Index blocks, double* sums, bool ahead) {
-    Index p = 0;
-    for (Index i = 0; i < channels; ++i) {
-        const double* zi = z + i * channel_step;
-#if defined(__GNUC__)
-        if (ahead)
-            for (Index b = 0; b < blocks; ++b)
-                __builtin_prefetch(zi + CHUNK_VALUES + b * block_step);
-#endif
-        // Two pairs at a time while the row has them; a last one alone is summed twice.
-        for (Index j = 0; j <= i; j += 2) {
-            const bool two = j + 1 <= i;
-            const double* zj = z + j * channel_step;
-            const double* zk = two ? zj + channel_step : zj;
-            Four sj0{}, sj1{}, cj0{}, cj1{}, sk0{}, sk1{}, ck0{}, ck1{};
-            Four a0, a1, x0, x1;
-            for (Index b = 0; b < blocks; ++b) {
-                const Index at = b * block_step;
-                ORVANE_LOAD(a0, zi + at);
-                ORVANE_LOAD(a1, zi + at + 4);
-                ORVANE_LOAD(x0, zj + at);
-                ORVANE_LOAD(x1, zj + at + 4);
-                sj0 += a0 * x0;
-                sj1 += a1 * x1;
-                cj0 += a0 * ORVANE_SWAP_PAIRS(x0);
-                cj1 += a1 * ORVANE_SWAP_PAIRS(x1);
-                ORVANE_LOAD(x0, zk + at);
-                ORVANE_LOAD(x1, zk + at + 4);
-                sk0 += a0 * x0;
-                sk1 += a1 * x1;
-                ck0 += a0 * ORVANE_SWAP_PAIRS(x0);
-                ck1 += a1 * ORVANE_SWAP_PAIRS(x1);
-            }
-            const Four* found[2][4] = {{&sj0, &sj1, &cj0, &cj1}, {&sk0, &sk1, &ck0, &ck1}};
-            for (Index n = 0; n < (two ? 2 : 1); ++n, ++p) {
-                double* out = sums + p * SUM_VALUES;
-                for (Index part = 0; part < 4; ++part) {
-                    Four total;
-                    ORVANE_LOAD(total, out + 4 * part);
-                    total += *found[n][part];
-                    ORVANE_STORE(out + 4 * part, total);
-                }
-            }
-        }
+    const NextChunk next{ahead ? CHUNK_VALUES : 0,
+                         ahead ? pair_index(channels, 0) * SUM_VALUES : 0};
+    for (Index i0 = 0; i0 < channels; i0 += TILE_ROWS) {
+        const Index height = std::min(TILE_ROWS, channels - i0);
+        // The first sums of the rows ask for their next lines.
+        for (Index j = 0; j < i0; j += 2)
+            add_tile_at(z, channel_step, block_step, blocks, sums, i0, height, j, next, j == 0);
+        add_diagonal_at(z, channel_step, block_step, blocks, sums, i0, height, next, i0 == 0);
     }
 }
 
-#undef ORVANE_LOAD
-#undef ORVANE_STORE
 #undef ORVANE_SWAP_PAIRS
+#undef ORVANE_INLINE
+#undef ORVANE_UNROLL
 
-// A zeroed array of doubles on cache-line boundaries. Megabytes that are read and written a
-// cache line here and there: huge pages, where the system has them, spare both the page
-// faults of the first touches and the address cache's misses at nearly every line. Zeroed
-// after the hint, so that the pages arrive as huge ones.
-class ZeroedBuffer {
+// An array of doubles on cache-line boundaries, zeroed unless asked not to be. Megabytes
+// that are read and written a cache line here and there: huge pages, where the system has
+// them, spare both the page faults of the first touches and the address cache's misses at
+// nearly every line. Zeroed after the hint, so that the pages arrive as huge ones.
+class LineBuffer {
 public:
-    explicit ZeroedBuffer(size_t values)
+    explicit LineBuffer(size_t values, bool zeroed = true)
         : data_(static_cast<double*>(::operator new[](sizeof(double) * values, CACHE_LINE))) {
         common::prefer_huge_pages(data_.get(), sizeof(double) * values);
-        std::fill(data_.get(), data_.get() + values, 0.0);
+        if (zeroed) std::fill(data_.get(), data_.get() + values, 0.0);
     }
     double* data() { return data_.get(); }
     const double* data() const { return data_.get(); }
@@ -153,21 +298,29 @@ private:
 };
 
 // Sums, for every line k and channels i, j, conj(X_i[k]) X_j[k] over the blocks of a batch.
-// The transform of each block and channel writes its spectrum straight into its place in the
-// batch ([channel][block][line] as re, im, every spectrum on whole cache lines); the batch is
-// then summed in chunks of LINES lines, each chunk added to the sums of every channel pair
-// j <= i; the other half of every line's matrix is their conjugate.
+// The spectrum of each block and channel has its place in the batch ([channel][block][line]
+// as re, im, every spectrum on whole cache lines); the batch is then summed in chunks of
+// LINES lines, each chunk added to the sums of every channel pair j <= i; the other half of
+// every line's matrix is their conjugate.
 class BatchAccumulator {
 public:
     BatchAccumulator(Index lines, Index channels)
         : lines_(lines), channels_(channels), pairs_(channels * (channels + 1) / 2),
           chunks_((lines + LINES - 1) / LINES),
-          // Whole chunks (the last one's lines beyond nf stay zero), and a cache line more:
-          // spectra a power of two apart would put the pieces of a chunk into the same few
-          // cache sets.
-          spectrum_stride_(chunks_ * CHUNK_VALUES + CHUNK_VALUES),
-          spectra_(static_cast<size_t>(channels * BATCH * spectrum_stride_)),
-          sums_(static_cast<size_t>(chunks_ * pairs_ * SUM_VALUES)) {}
+          // Whole chunks (the last one's lines beyond nf stay zero), an odd number of them:
+          // a chunk's pieces of every block and channel, one spectrum apart, then fall into
+          // all cache sets in turn, where an even spacing would leave half of them unused
+          // (and a power of two all but a few).
+          spectrum_stride_((chunks_ | 1) * CHUNK_VALUES),
+          spectra_(static_cast<size_t>(channels * BATCH * spectrum_stride_), false),
+          sums_(static_cast<size_t>(chunks_ * pairs_ * SUM_VALUES)) {
+        // Every spectrum is copied in before it is read; only the lines of its last chunk
+        // beyond nf, summed in vain, are never written and must be numbers.
+        for (Index slot = 0; slot < channels * BATCH; ++slot) {
+            double* spectrum = spectra_.data() + slot * spectrum_stride_;
+            std::fill(spectrum + 2 * lines, spectrum + chunks_ * CHUNK_VALUES, 0.0);
+        }
+    }
 
     // Where the nf-line spectrum of channel c of block b of the batch goes; on a cache line.
     Complex* spectrum(Index b, Index c) {
@@ -215,33 +368,77 @@ private:
     Index pairs_;
     Index chunks_;
     Index spectrum_stride_;
-    ZeroedBuffer spectra_;
-    ZeroedBuffer sums_;
+    LineBuffer spectra_;
+    LineBuffer sums_;
 };
 
+// One block of every channel, windowed, each channel on its own cache-line-aligned row: the
+// input of the channels' transforms (each row written whole before it is read). The rows are a cache line longer than needed, so that
+// blocks a power of two long do not all fall into the same cache sets.
+class WindowedBlock {
+public:
+    WindowedBlock(Index channels, Index n)
+        : stride_((n + LINE_DOUBLES - 1) / LINE_DOUBLES * LINE_DOUBLES + LINE_DOUBLES),
+          rows_(static_cast<size_t>(channels * stride_), false) {}
+    Index stride() const { return stride_; }
+    double* row(Index c) { return rows_.data() + c * stride_; }
+
+private:
+    static constexpr Index LINE_DOUBLES = 8;  // doubles of a cache line
+    Index stride_;
+    LineBuffer rows_;
+};
+
+// Whether the channels of a part lie side by side in every row (a row-major matrix), so
+// that a block of all of them is windowed in one pass over its rows: for at least the eight
+// that window_rows turns around at a time (fewer go faster as strided columns).
 template <class T>
-CrossSpectra cross_spectra(const Columns<T>& columns, Index ns, double fs,
+bool side_by_side(const SignalView<T>& part) {
+    return part.cols >= 8 && part.col_stride == 1;
+}
+
+// The block at sample `start` of every channel of the parts, windowed into `block`, the
+// channels of parts[0] first. `next` as for copy_windowed_block.
+template <class T>
+void window_parts(std::span<const SignalView<T>> parts, Index start, Index next, const double* w,
+                  Index nfft, WindowedBlock& block) {
+    Index c0 = 0;
+    for (const SignalView<T>& part : parts) {
+        if (side_by_side(part)) {
+            window_rows(part.data + start * part.row_stride, part.row_stride, part.cols, w,
+                        nfft, block.row(c0), block.stride());
+        } else {
+            for (Index c = 0; c < part.cols; ++c)
+                copy_windowed_block(part, c, start, w, nfft, block.row(c0 + c), next);
+        }
+        c0 += part.cols;
+    }
+}
+
+template <class T>
+CrossSpectra cross_spectra(std::span<const SignalView<T>> parts, Index ns, double fs,
                            Index nfft, double overlap, std::string_view window) {
     const std::vector<Index> starts = segment_starts(ns, nfft, overlap);
     const Eigen::VectorXd w = make_window(window, nfft);
     const Index nf = nfft / 2 + 1;
-    const Index C = static_cast<Index>(columns.size());
+    Index C = 0;
+    for (const SignalView<T>& part : parts) C += part.cols;
     const Index navg = static_cast<Index>(starts.size());
 
     RealFft fft(nfft);
     BatchAccumulator acc(nf, C);
-    double* in = fft.input();
+    WindowedBlock block(C, nfft);
 
     for (Index first = 0; first < navg; first += BATCH) {
         const Index blocks = std::min(BATCH, navg - first);
         for (Index b = 0; b < blocks; ++b) {
             const Index s = starts[static_cast<size_t>(first + b)];
             const Index next = first + b + 1 < navg ? starts[static_cast<size_t>(first + b + 1)] : -1;
-            for (Index c = 0; c < C; ++c) {
-                copy_windowed_block(columns[static_cast<size_t>(c)], 0, s, w.data(), nfft, in,
-                                    next);
-                fft.execute_into(acc.spectrum(b, c));
-            }
+            window_parts(parts, s, next, w.data(), nfft, block);
+            // Into place by a copy: FFTW writes its lines in an order that costs far more
+            // than one sequential copy does where the batch is not in cache.
+            for (Index c = 0; c < C; ++c)
+                std::memcpy(acc.spectrum(b, c), fft.execute_from(block.row(c)), sizeof(Complex) * nf);
         }
         acc.add_batch(blocks);
     }
@@ -260,14 +457,11 @@ namespace detail {
 template <class T>
 CrossSpectra cross_spectral_matrix_of(std::span<const SignalView<T>> parts, double fs,
                                       Index nfft, double overlap, std::string_view window) {
-    Columns<T> columns;
     const Index ns = parts.empty() ? 0 : parts.front().rows;
-    for (const SignalView<T>& part : parts) {
+    for (const SignalView<T>& part : parts)
         if (part.rows != ns)
             throw std::invalid_argument("cross_spectral_matrix: parts differ in their rows");
-        append_columns(part, columns);
-    }
-    return cross_spectra(columns, ns, fs, nfft, overlap, window);
+    return cross_spectra(parts, ns, fs, nfft, overlap, window);
 }
 
 }  // namespace detail

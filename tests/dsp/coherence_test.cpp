@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,6 +139,63 @@ TEST(Coherence, MixedElementTypesEqualDoubles) {
                                       dsp::channel_view(yf.data(), 900), 1000.0, 64, 0.5,
                                       "hamming");
     EXPECT_EQ(mixed.C, reference.C);
+}
+
+// The spectrum of the windowed block x[start..start + nfft) by a direct DFT.
+std::vector<std::complex<double>> direct_spectrum(const VectorXd& x, Index start,
+                                                  const VectorXd& w) {
+    const Index nfft = w.size();
+    std::vector<std::complex<double>> X(static_cast<size_t>(nfft / 2 + 1));
+    for (Index k = 0; k <= nfft / 2; ++k)
+        for (Index t = 0; t < nfft; ++t)
+            X[static_cast<size_t>(k)] +=
+                w[t] * x[start + t] *
+                std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(k * t) /
+                                    static_cast<double>(nfft));
+    return X;
+}
+
+// Block counts around the few blocks summed at once, line counts around the vector width,
+// and one to three responses read through strided columns.
+TEST(Coherence, AnyBlockLineAndResponseCountMatchesDirectSums) {
+    for (const Index nfft : {Index{4}, Index{7}, Index{14}, Index{17}, Index{30}}) {
+        for (Index blocks = 2; blocks <= 9; ++blocks) {
+            const Index responses = 1 + blocks % 3;
+            const Index ns = nfft * blocks;  // overlap 0: blocks side by side
+            const auto seed = static_cast<unsigned>(100 * nfft + blocks);
+            const VectorXd x = noise(ns, seed);
+            RowMatrix y(ns, responses);
+            for (Index n = 0; n < responses; ++n)
+                y.col(n) = 0.5 * x + noise(ns, seed + 1 + static_cast<unsigned>(n));
+            const auto r = dsp::coherence(dsp::channel_view(x), dsp::matrix_view(y), 10.0, nfft,
+                                          0.0, "hamming");
+            ASSERT_EQ(r.navg, blocks);
+            ASSERT_EQ(r.C.cols(), responses);
+            const VectorXd w = dsp::make_window("hamming", nfft);
+            const Index lines = nfft / 2 + 1;
+            for (Index n = 0; n < responses; ++n) {
+                const VectorXd column = y.col(n);
+                VectorXd xx = VectorXd::Zero(lines), yy = VectorXd::Zero(lines);
+                Eigen::VectorXcd xy = Eigen::VectorXcd::Zero(lines);
+                for (Index b = 0; b < blocks; ++b) {
+                    const auto X = direct_spectrum(x, b * nfft, w);
+                    const auto Y = direct_spectrum(column, b * nfft, w);
+                    for (Index k = 0; k < lines; ++k) {
+                        const auto i = static_cast<size_t>(k);
+                        xx[k] += std::norm(X[i]);
+                        yy[k] += std::norm(Y[i]);
+                        xy[k] += std::conj(X[i]) * Y[i];
+                    }
+                }
+                for (Index k = 0; k < lines; ++k) {
+                    const double expected = std::norm(xy[k]) / (xx[k] * yy[k]);
+                    EXPECT_NEAR(r.C(k, n), expected, 1e-9)
+                        << "nfft " << nfft << ", " << blocks << " blocks, response " << n
+                        << ", line " << k;
+                }
+            }
+        }
+    }
 }
 
 // Against plain numpy sums (see golden/make_golden.py).

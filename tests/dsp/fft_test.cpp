@@ -25,49 +25,46 @@ std::complex<double> direct_line(const std::vector<double>& x, Index k) {
     return sum;
 }
 
-// A buffer on a 64-byte boundary with room for `lines` values.
+// Room on a 64-byte boundary for n doubles, and a cache line more.
 struct Aligned {
-    explicit Aligned(Index lines)
-        : data(static_cast<std::complex<double>*>(::operator new[](
-              sizeof(std::complex<double>) * static_cast<size_t>(lines + 8),
-              std::align_val_t{64}))) {}
+    explicit Aligned(Index n)
+        : data(static_cast<double*>(::operator new[](sizeof(double) * static_cast<size_t>(n + 8),
+                                                     std::align_val_t{64}))) {}
     ~Aligned() { ::operator delete[](data, std::align_val_t{64}); }
-    std::complex<double>* data;
+    double* data;
 };
 
-TEST(RealFft, ExecuteIntoGivesTheSameValuesAsTheOwnOutput) {
-    for (const Index n : {Index{7}, Index{12}, Index{64}}) {
-        dsp::RealFft fft(n);
+TEST(RealFft, ExecuteFromGivesTheSameValuesAsTheOwnInputAndLeavesItsInput) {
+    for (const Index n : {Index{2}, Index{7}, Index{12}, Index{64}, Index{4096}}) {
+        dsp::RealFft fft(n, 2);
         std::vector<double> x(static_cast<size_t>(n));
+        Aligned in(n);
         for (Index t = 0; t < n; ++t) {
             x[static_cast<size_t>(t)] = std::sin(0.7 * static_cast<double>(t)) + 0.1 * t;
-            fft.input()[t] = x[static_cast<size_t>(t)];
+            fft.input()[t] = in.data[t] = x[static_cast<size_t>(t)];
         }
-        fft.execute();
-        Aligned place(fft.lines());
-        // A cache line further on: any 64-byte boundary will do, not only the start.
-        std::complex<double>* out = place.data + 4;
-        fft.execute_into(out);
+        fft.execute(0);
+        const std::complex<double>* out = fft.execute_from(in.data, 1);
+        EXPECT_EQ(out, fft.output(1));
         for (Index k = 0; k < fft.lines(); ++k) {
-            EXPECT_EQ(std::memcmp(&out[k], &fft.output()[k], sizeof(out[k])), 0)
+            EXPECT_EQ(std::memcmp(&out[k], &fft.output(0)[k], sizeof(out[k])), 0)
                 << "n " << n << " line " << k;
             const std::complex<double> expected = direct_line(x, k);
-            EXPECT_NEAR(out[k].real(), expected.real(), 1e-9) << "n " << n << " line " << k;
-            EXPECT_NEAR(out[k].imag(), expected.imag(), 1e-9) << "n " << n << " line " << k;
+            const double tolerance = 1e-12 * static_cast<double>(n) * static_cast<double>(n);
+            EXPECT_NEAR(out[k].real(), expected.real(), tolerance) << "n " << n << " line " << k;
+            EXPECT_NEAR(out[k].imag(), expected.imag(), tolerance) << "n " << n << " line " << k;
         }
-        // The input is left as it was.
-        for (Index t = 0; t < n; ++t) EXPECT_EQ(fft.input()[t], x[static_cast<size_t>(t)]);
+        for (Index t = 0; t < n; ++t) EXPECT_EQ(in.data[t], x[static_cast<size_t>(t)]);
     }
 }
 
-TEST(RealFft, ExecuteIntoRefusesAPlaceOffACacheLineBoundary) {
+TEST(RealFft, ExecuteFromRefusesAnInputOffACacheLineBoundary) {
     dsp::RealFft fft(16);
-    for (Index t = 0; t < 16; ++t) fft.input()[t] = 1.0;
-    Aligned place(fft.lines());
-    for (const Index offset : {Index{1}, Index{2}, Index{3}})
-        EXPECT_THROW(fft.execute_into(place.data + offset), std::invalid_argument) << offset;
-    EXPECT_NO_THROW(fft.execute_into(place.data));
-    EXPECT_EQ(place.data[0], std::complex<double>(16.0, 0.0));
+    Aligned in(16);
+    for (Index t = 0; t < 24; ++t) in.data[t] = 1.0;
+    for (const Index offset : {Index{1}, Index{2}, Index{4}})
+        EXPECT_THROW(fft.execute_from(in.data + offset), std::invalid_argument) << offset;
+    EXPECT_EQ(fft.execute_from(in.data)[0], std::complex<double>(16.0, 0.0));
 }
 
 }  // namespace

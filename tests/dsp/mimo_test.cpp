@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <numbers>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "dsp/mimo_parts.hpp"
 #include "dsp/mimo_support.hpp"
 #include "dsp/spectral.hpp"
 
@@ -118,6 +121,90 @@ TEST(CrossSpectralMatrix, PartsOfDifferentLengthAreAProgrammingError) {
                  std::invalid_argument);
     EXPECT_THROW(dsp::partial_contributions(dsp::matrix_view(x), dsp::matrix_view(y), 1.0, 16),
                  std::invalid_argument);
+}
+
+// G summed the plain way: every block of every channel windowed and transformed by a
+// direct DFT, conj(X_i) X_j added over all blocks, then scaled as a one-sided density.
+ComplexLines plain_cross_spectra(const MatrixXd& z, double fs, Index nfft, double overlap,
+                                 const char* window) {
+    const std::vector<Index> starts = dsp::segment_starts(z.rows(), nfft, overlap);
+    const Eigen::VectorXd w = dsp::make_window(window, nfft);
+    const Index nf = nfft / 2 + 1;
+    const Index C = z.cols();
+    ComplexLines G(nf, C, C);
+    Eigen::MatrixXcd X(nf, C);
+    for (const Index s : starts) {
+        for (Index c = 0; c < C; ++c)
+            for (Index k = 0; k < nf; ++k) {
+                Complex sum = 0.0;
+                for (Index n = 0; n < nfft; ++n)
+                    sum += w[n] * z(s + n, c) *
+                           std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(k * n) /
+                                               static_cast<double>(nfft));
+                X(k, c) = sum;
+            }
+        for (Index k = 0; k < nf; ++k) G[k] += X.row(k).adjoint() * X.row(k);
+    }
+    const double scale = 1.0 / (static_cast<double>(starts.size()) * fs * w.squaredNorm());
+    for (Index k = 0; k < nf; ++k) {
+        const bool single = k == 0 || (nfft % 2 == 0 && k == nfft / 2);
+        G[k] *= single ? scale : 2.0 * scale;
+    }
+    return G;
+}
+
+bool same_bits(const ComplexLines& a, const ComplexLines& b) {
+    return a.lines() == b.lines() && a.rows() == b.rows() && a.cols() == b.cols() &&
+           std::memcmp(a.data(), b.data(),
+                       sizeof(Complex) * static_cast<size_t>(a.lines() * a.rows() * a.cols())) == 0;
+}
+
+TEST(CrossSpectralMatrix, EveryChannelCountMatchesAPlainSumInEveryLayout) {
+    // Channel counts on either side of the groups in which channels are windowed and summed;
+    // 35 blocks, so two batches. Row-major and column-major samples take different ways to
+    // the same windowed values and must give the same bits.
+    const Index nfft = 24;
+    for (const Index C : {1, 2, 3, 5, 8, 9, 16, 17}) {
+        SCOPED_TRACE(testing::Message() << C << " channels");
+        const RowMajorF rows = noise(nfft + 34 * nfft / 2, C, 30 + static_cast<unsigned>(C), 0.5)
+                                   .cast<float>();
+        const Eigen::MatrixXf columns = rows;
+        const dsp::CrossSpectra a =
+            dsp::cross_spectral_matrix(dsp::matrix_view(rows), 1000.0, nfft, 0.5, "hann");
+        const dsp::CrossSpectra b =
+            dsp::cross_spectral_matrix(dsp::matrix_view(columns), 1000.0, nfft, 0.5, "hann");
+        ASSERT_EQ(a.navg, 35);
+        EXPECT_LT(relative_difference(a.G, plain_cross_spectra(rows.cast<double>(), 1000.0,
+                                                               nfft, 0.5, "hann")),
+                  1e-12);
+        EXPECT_TRUE(same_bits(a.G, b.G));
+
+        using RowMajorD = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+        const RowMajorD row_doubles = rows.cast<double>();
+        const MatrixXd column_doubles = row_doubles;
+        EXPECT_TRUE(same_bits(
+            dsp::cross_spectral_matrix(dsp::matrix_view(row_doubles), 1000.0, nfft, 0.5, "hann").G,
+            dsp::cross_spectral_matrix(dsp::matrix_view(column_doubles), 1000.0, nfft, 0.5, "hann")
+                .G));
+    }
+}
+
+TEST(CrossSpectralMatrix, PartsOfDifferentWidthsGiveTheMatrixOfTheirColumnsInOrder) {
+    // Parts as the analyses pass them: row-major slices of a wider recording, some wide and
+    // some narrow, and a column of a column-major matrix between them.
+    const RowMajorF f = noise(300, 19, 31).cast<float>();
+    const Eigen::MatrixXf g = f;
+    const dsp::SignalView<float> parts[] = {
+        dsp::matrix_view(f.leftCols(9)), dsp::matrix_view(g.middleCols(9, 1)),
+        dsp::matrix_view(f.middleCols(10, 3)), dsp::matrix_view(f.rightCols(6))};
+    const dsp::CrossSpectra joined = dsp::detail::cross_spectral_matrix_of(
+        std::span<const dsp::SignalView<float>>(parts), 1000.0, 45, 0.25, "flattop");
+    const dsp::CrossSpectra whole =
+        dsp::cross_spectral_matrix(dsp::matrix_view(f), 1000.0, 45, 0.25, "flattop");
+    EXPECT_TRUE(same_bits(joined.G, whole.G));
+    EXPECT_LT(relative_difference(whole.G, plain_cross_spectra(f.cast<double>(), 1000.0, 45,
+                                                               0.25, "flattop")),
+              1e-12);
 }
 
 class MimoGolden : public ::testing::TestWithParam<std::string> {};

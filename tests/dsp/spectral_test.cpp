@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -301,6 +303,47 @@ TEST(Spectrogram, EveryColumnIsTheDensityOfItsBlock) {
     const auto psd = dsp::welch_psd(dsp::channel_view(x), 500.0, nfft, 0.25, "blackmanharris");
     const VectorXd mean = r.S.rowwise().mean();
     EXPECT_LE(golden::relative_error(psd.Pxx, mean), 1e-13);
+}
+
+// |X[k]|^2 of the windowed block x[start..start + nfft), by a direct DFT.
+std::vector<double> direct_power(const VectorXd& x, Index start, const VectorXd& w) {
+    const Index nfft = w.size();
+    std::vector<double> power(static_cast<size_t>(nfft / 2 + 1));
+    for (Index k = 0; k <= nfft / 2; ++k) {
+        std::complex<double> sum = 0.0;
+        for (Index t = 0; t < nfft; ++t)
+            sum += w[t] * x[start + t] *
+                   std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(k * t) /
+                                       static_cast<double>(nfft));
+        power[static_cast<size_t>(k)] = std::norm(sum);
+    }
+    return power;
+}
+
+// Block counts around the few blocks summed at once, and line counts around the vector width.
+TEST(WelchPsd, AnyBlockAndLineCountIsTheMeanOfDirectBlockDensities) {
+    for (const Index nfft : {Index{2}, Index{5}, Index{13}, Index{14}, Index{16}, Index{31}}) {
+        for (Index blocks = 1; blocks <= 9; ++blocks) {
+            const Index ns = nfft * blocks;  // overlap 0: blocks side by side
+            const VectorXd x = noise(ns, static_cast<unsigned>(100 * nfft + blocks));
+            const VectorXd w = dsp::make_window("hann", nfft);
+            const auto r = dsp::welch_psd(dsp::channel_view(x), 10.0, nfft, 0.0, "hann");
+            ASSERT_EQ(r.navg, blocks);
+            VectorXd expected = VectorXd::Zero(nfft / 2 + 1);
+            for (Index b = 0; b < blocks; ++b) {
+                const auto power = direct_power(x, b * nfft, w);
+                for (Index k = 0; k < expected.size(); ++k) {
+                    // One-sided: every line doubled but line 0 and an even block's last.
+                    const bool single = k == 0 || 2 * k == nfft;
+                    expected[k] += (single ? 1.0 : 2.0) * power[static_cast<size_t>(k)] /
+                                   (10.0 * w.squaredNorm() * static_cast<double>(blocks));
+                }
+            }
+            EXPECT_LE((r.Pxx.col(0) - expected).cwiseAbs().maxCoeff(),
+                      1e-12 * expected.maxCoeff())
+                << "nfft " << nfft << ", " << blocks << " blocks";
+        }
+    }
 }
 
 // Against scipy.signal (see golden/make_golden.py).
