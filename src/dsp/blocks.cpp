@@ -86,16 +86,12 @@ ORVANE_INLINE void split8(const double* v, Eight& re, Eight& im) {
 
 #if ORVANE_HAVE_EIGHT
 
-// The sums of B blocks for the eight lines from line k on: acc[0..7] += |X_j|^2 in turn.
-template <int B>
-ORVANE_INLINE void add_powers8(const double* const* v, Index k, double* acc) {
-    Eight sum;
+// acc[0..7] += |X|^2 of the eight lines whose (re, im) pairs start at v.
+ORVANE_INLINE void add_power8(const double* v, double* acc) {
+    Eight sum, p;
     load_eight(sum, acc);
-    for (int j = 0; j < B; ++j) {
-        Eight p;
-        power8(v[j] + 2 * k, p);
-        sum = sum + p;
-    }
+    power8(v, p);
+    sum = sum + p;
     store_eight(acc, sum);
 }
 
@@ -169,27 +165,6 @@ inline double power(const double* v, Index k) {
 }
 #endif
 
-// acc[k] += |X_0[k]|^2, += |X_1[k]|^2, ... for B spectra, acc loaded and stored once.
-template <int B>
-ORVANE_INLINE void add_powers_of(const double* const* v, Index lines, double* acc) {
-#if ORVANE_HAVE_EIGHT
-    Index k = 0;
-    for (; k + 8 <= lines; k += 8) add_powers8<B>(v, k, acc + k);
-    if (const Index rest = lines - k; rest > 0) {
-        const Tail<B> tail(v, k, rest);
-        Sums sums(acc + k, rest);
-        add_powers8<B>(tail.at, 0, sums.values);
-        sums.copy_to(acc + k, rest);
-    }
-#else
-    for (Index k = 0; k < lines; ++k) {
-        double sum = acc[k];
-        for (int j = 0; j < B; ++j) sum += power(v[j], k);
-        acc[k] = sum;
-    }
-#endif
-}
-
 // The sums of add_auto_cross_batch for B blocks (xx summed if AUTO).
 template <int B, bool AUTO>
 ORVANE_INLINE void add_split_sums_of(const double* const* x, const double* const* y,
@@ -236,31 +211,6 @@ ORVANE_INLINE void add_split_sums(const double* const* x, const double* const* y
     }
 }
 
-// The sums of add_auto_cross (xx summed if AUTO) with xy as (re, im) pairs, which are taken
-// apart for the split sums a few lines at a time and put back.
-template <bool AUTO>
-ORVANE_INLINE void add_pair_sums(const double* x, const double* y, Index lines, double* xx,
-                                 double* yy, double* xy) {
-    constexpr Index CHUNK = 64;
-    double re[CHUNK], im[CHUNK];
-    for (Index first = 0; first < lines; first += CHUNK) {
-        const Index n = std::min(CHUNK, lines - first);
-        double* pairs = xy + 2 * first;
-        for (Index k = 0; k < n; ++k) {
-            re[k] = pairs[2 * k];
-            im[k] = pairs[2 * k + 1];
-        }
-        const double* xs = x + 2 * first;
-        const double* ys = y + 2 * first;
-        add_split_sums_of<1, AUTO>(&xs, &ys, n, AUTO ? xx + first : nullptr, yy + first, re,
-                                   im);
-        for (Index k = 0; k < n; ++k) {
-            pairs[2 * k] = re[k];
-            pairs[2 * k + 1] = im[k];
-        }
-    }
-}
-
 const double* values(const std::complex<double>* X) {
     return reinterpret_cast<const double*>(X);
 }
@@ -270,7 +220,18 @@ const double* values(const std::complex<double>* X) {
 ORVANE_WIDE_VECTOR_CLONES
 void add_power(const std::complex<double>* X, Index lines, double* acc) {
     const double* v = values(X);
-    add_powers_of<1>(&v, lines, acc);
+#if ORVANE_HAVE_EIGHT
+    Index k = 0;
+    for (; k + 8 <= lines; k += 8) add_power8(v + 2 * k, acc + k);
+    if (const Index rest = lines - k; rest > 0) {
+        const Tail<1> tail(&v, k, rest);
+        Sums sums(acc + k, rest);
+        add_power8(tail.at[0], sums.values);
+        sums.copy_to(acc + k, rest);
+    }
+#else
+    for (Index k = 0; k < lines; ++k) acc[k] += power(v, k);
+#endif
 }
 
 ORVANE_WIDE_VECTOR_CLONES
@@ -289,18 +250,6 @@ void scaled_power(const std::complex<double>* X, const double* scale, Index line
 #else
     for (Index k = 0; k < lines; ++k) out[k] = scale[k] * power(v, k);
 #endif
-}
-
-ORVANE_WIDE_VECTOR_CLONES
-void add_cross(const std::complex<double>* X, const std::complex<double>* Y, Index lines,
-               double* yy, std::complex<double>* xy) {
-    add_pair_sums<false>(values(X), values(Y), lines, nullptr, yy, reinterpret_cast<double*>(xy));
-}
-
-ORVANE_WIDE_VECTOR_CLONES
-void add_auto_cross(const std::complex<double>* X, const std::complex<double>* Y, Index lines,
-                    double* xx, double* yy, std::complex<double>* xy) {
-    add_pair_sums<true>(values(X), values(Y), lines, xx, yy, reinterpret_cast<double*>(xy));
 }
 
 ORVANE_WIDE_VECTOR_CLONES

@@ -53,17 +53,10 @@ inline constexpr int MAX_BATCH = 4;
 // out[k] = scale[k] * |X[k]|^2 for k < lines.
 void scaled_power(const std::complex<double>* X, const double* scale, Index lines, double* out);
 
-// yy[k] += |Y[k]|^2 and xy[k] += conj(X[k]) Y[k] for k < lines.
-void add_cross(const std::complex<double>* X, const std::complex<double>* Y, Index lines,
-               double* yy, std::complex<double>* xy);
-
-// xx[k] += |X[k]|^2 as well as add_cross, in the same pass over X and Y.
-void add_auto_cross(const std::complex<double>* X, const std::complex<double>* Y, Index lines,
-                    double* xx, double* yy, std::complex<double>* xy);
-
-// The sums of add_auto_cross for the `count` (1 to MAX_BATCH) block pairs X_j, Y_j, block
-// after block, each sum read and written once; with xx null those of add_cross. The cross
-// sums are held as their real parts xy_re[k] and imaginary parts xy_im[k].
+// For the `count` (1 to MAX_BATCH) block pairs X_j, Y_j, block after block, each sum read
+// and written once: xx[k] += |X_j[k]|^2 (unless xx is null), yy[k] += |Y_j[k]|^2 and
+// xy[k] += conj(X_j[k]) Y_j[k], the cross sums held as their real parts xy_re[k] and
+// imaginary parts xy_im[k].
 void add_auto_cross_batch(const std::complex<double>* const* X,
                           const std::complex<double>* const* Y, int count, Index lines,
                           double* xx, double* yy, double* xy_re, double* xy_im);

@@ -60,10 +60,6 @@ TEST(BlockSums, AreThePlainRoundedProductsAndSumsOnEveryProcessor) {
         EXPECT_EQ(acc, expected_acc);
         EXPECT_EQ(scaled, expected_scaled);
 
-        std::vector<double> xx = start, yy = start;
-        std::vector<Complex> xy(n, Complex(0.5, -0.5));
-        dsp::add_auto_cross(X[0].data(), Y[0].data(), lines, xx.data(), yy.data(), xy.data());
-        dsp::add_cross(X[1].data(), Y[1].data(), lines, yy.data(), xy.data());
         for (int count = 1; count <= dsp::MAX_BATCH; ++count) {
             std::vector<const Complex*> xs, ys;
             for (int b = 0; b < count; ++b) {
@@ -73,6 +69,13 @@ TEST(BlockSums, AreThePlainRoundedProductsAndSumsOnEveryProcessor) {
             std::vector<double> bxx = start, byy = start, bre(n, 0.5), bim(n, -0.5);
             dsp::add_auto_cross_batch(xs.data(), ys.data(), count, lines, bxx.data(), byy.data(),
                                       bre.data(), bim.data());
+            // Without xx, the same response and cross sums.
+            std::vector<double> nyy = start, nre(n, 0.5), nim(n, -0.5);
+            dsp::add_auto_cross_batch(xs.data(), ys.data(), count, lines, nullptr, nyy.data(),
+                                      nre.data(), nim.data());
+            EXPECT_EQ(nyy, byy) << "count " << count;
+            EXPECT_EQ(nre, bre) << "count " << count;
+            EXPECT_EQ(nim, bim) << "count " << count;
             for (size_t k = 0; k < n; ++k) {
                 double exx = start[k], eyy = start[k];
                 Complex exy(0.5, -0.5);
@@ -84,12 +87,6 @@ TEST(BlockSums, AreThePlainRoundedProductsAndSumsOnEveryProcessor) {
                 EXPECT_EQ(bxx[k], exx) << "count " << count << " line " << k;
                 EXPECT_EQ(byy[k], eyy) << "count " << count << " line " << k;
                 EXPECT_EQ(Complex(bre[k], bim[k]), exy) << "count " << count << " line " << k;
-                if (count == 2) {
-                    // One add_auto_cross and one add_cross make the same two-block sums.
-                    EXPECT_EQ(xx[k], power(X[0][k]) + start[k]) << "line " << k;
-                    EXPECT_EQ(yy[k], eyy) << "line " << k;
-                    EXPECT_EQ(xy[k], exy) << "line " << k;
-                }
             }
         }
     }
