@@ -40,6 +40,17 @@ std::string format_f(double value, int precision) {
     return std::string(buffer.data(), end);
 }
 
+std::string format_signed_f(double value, int precision) {
+    if (std::isnan(value)) return special(value);
+    std::string text = format_f(value, precision);
+    if (text.front() == '-') {
+        // Only zeros and a point left: the value rounded to zero from below.
+        if (text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
+        else return text;
+    }
+    return "+" + text;
+}
+
 double round_half_even(double value) {
     // nearbyint follows the current rounding mode, which is round-to-nearest-even unless
     // somebody changed it; std::round would send halves away from zero.

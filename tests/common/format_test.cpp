@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,4 +70,38 @@ TEST(RoundHalfEven, HalvesGoToTheEvenInteger) {
         {2.5, 2.0}, {3.5, 4.0}, {-2.5, -2.0}, {0.5, 0.0}, {1.5, 2.0}, {2.4, 2.0}, {2.6, 3.0},
         {243.2, 243.0}, {1.8, 2.0}};
     for (auto [in, out] : cases) EXPECT_EQ(common::round_half_even(in), out) << in;
+}
+
+TEST(FormatSignedF, SignAlwaysShownAndNoSignedZero) {
+    struct Case {
+        double value;
+        int precision;
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0.0, 1, "+0.0", "equal sums: a zero shows its plus"},
+        {-3.0103, 1, "-3.0", "half the power"},
+        {2.96, 1, "+3.0", "rounding carries into the integer digit"},
+        {0.04, 1, "+0.0", "rounds to zero from above"},
+        {-0.04, 1, "+0.0", "rounds to zero from below: printf would write -0.0"},
+        {-0.0, 1, "+0.0", "negative zero"},
+        {-0.05, 1, "-0.1", "the double nearest -0.05 lies a hair beyond the half"},
+        {-0.004, 2, "+0.00", "the rule holds at every precision"},
+        {-0.4, 0, "+0", "and without decimals"},
+        {-12.34, 0, "-12", "a value that does not round to zero keeps its sign"},
+        {std::numeric_limits<double>::infinity(), 1, "+inf", "infinities are signed"},
+        {-std::numeric_limits<double>::infinity(), 1, "-inf", "infinities are signed"},
+        {std::numeric_limits<double>::quiet_NaN(), 1, "nan", "NaN has no sign"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(common::format_signed_f(c.value, c.precision), c.text) << c.why;
+        // Away from zero the text is printf's own.
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%+.*f", c.precision, c.value);
+        const bool rounds_to_zero = std::string(buffer).find_first_not_of("+-0.") == std::string::npos;
+        if (std::isfinite(c.value) && !rounds_to_zero) {
+            EXPECT_EQ(common::format_signed_f(c.value, c.precision), buffer) << c.why;
+        }
+    }
 }
