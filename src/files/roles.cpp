@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "common/user_error.hpp"
+#include "files/settings.hpp"
 #include "files/tpa_tests.hpp"
 
 namespace files {
@@ -46,9 +47,7 @@ void check_together(const Session& session, const ChannelList& indices) {
 
 SignalMatrix signal_matrix(const Session& session, const ChannelList& indices) {
     if (indices.empty()) throw std::invalid_argument("signal_matrix of no channel");
-    const auto& settings = session.settings;
-    const auto rm = settings.find("remove_mean");
-    const bool remove_mean = rm != settings.end() && rm->is_boolean() && rm->get<bool>();
+    const bool remove_mean = setting(session.settings, REMOVE_MEAN);
 
     auto file_of_channel = [&](int index) -> const FileRecord& {
         return session.files[static_cast<std::size_t>(

@@ -1,7 +1,6 @@
 #include "files/session.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <map>
 #include <stdexcept>
 #include <type_traits>
@@ -11,6 +10,7 @@
 #include "common/user_error.hpp"
 #include "dsp/levels.hpp"
 #include "files/paths.hpp"
+#include "files/settings.hpp"
 #include "files/wav.hpp"
 
 namespace files {
@@ -173,18 +173,10 @@ void remove_file(Session& session, int index) {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(out), list.end());
     }
 
-    for (const char* key : {"spectrogram_channel", "output_channel"}) {
-        auto it = session.settings.find(key);
-        if (it == session.settings.end()) continue;
-        int renamed = 0;
-        if (it->is_number_integer()) {
-            const auto value = it->get<long long>();
-            if (value >= 0 && value <= std::numeric_limits<int>::max()) {
-                const auto found = renumbered.find(static_cast<int>(value));
-                if (found != renumbered.end()) renamed = found->second;
-            }
-        }
-        *it = renamed;
+    for (const IntSetting which : CHANNEL_SETTINGS) {
+        if (!has_setting(session.settings, which.key)) continue;
+        const auto found = renumbered.find(setting(session.settings, which));
+        set_setting(session.settings, which, found != renumbered.end() ? found->second : 0);
     }
 }
 
@@ -235,9 +227,7 @@ std::string why_not_together(const Session& session, int a, int b) {
     const ChannelRecord& ca = session.channels[static_cast<std::size_t>(a)];
     const ChannelRecord& cb = session.channels[static_cast<std::size_t>(b)];
     if (ca.file == cb.file) return "";
-    const auto sim = session.settings.find("simultaneous");
-    const bool simultaneous = sim != session.settings.end() && sim->is_boolean() && sim->get<bool>();
-    if (!simultaneous) return "it is in another file than the reference";
+    if (!setting(session.settings, SIMULTANEOUS)) return "it is in another file than the reference";
     const FileRecord& fa = session.files[static_cast<std::size_t>(ca.file)];
     const FileRecord& fb = session.files[static_cast<std::size_t>(cb.file)];
     if (fa.fs != fb.fs) return "its sample rate differs from the reference";

@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "files/label.hpp"
 #include "files/samples.hpp"
 #include "files/template.hpp"
 
@@ -46,19 +47,6 @@ struct ChannelRecord {
 
     bool operator==(const ChannelRecord&) const = default;
 };
-
-// A point label of a plot: where it belongs and the user's note. `channel` is a channel index
-// (on the coherence plot a curve number); `y` only on labels made on an image.
-struct Label {
-    int channel = 0;
-    double x = 0.0;
-    std::string text;
-    std::optional<double> y;
-
-    bool operator==(const Label&) const = default;
-};
-
-using LabelList = std::vector<Label>;
 
 struct Session {
     std::string type;  // a key of SESSION_PLOTS

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/user_error.hpp"
+#include "files/settings.hpp"
 
 namespace files {
 
@@ -165,12 +166,11 @@ void migrate_reference_channel(Session& session) {
 // would make the pages read past the list.
 void repair_channel_settings(Session& session) {
     const auto count = static_cast<std::int64_t>(session.channels.size());
-    for (const char* key : {"spectrogram_channel", "output_channel"}) {
-        const auto it = session.settings.find(key);
-        if (it == session.settings.end()) continue;
-        const bool names_channel = is_int(*it) && it->get<std::int64_t>() >= 0 &&
-                                   it->get<std::int64_t>() < count;
-        if (!names_channel) *it = 0;
+    for (const IntSetting which : CHANNEL_SETTINGS) {
+        if (!has_setting(session.settings, which.key)) continue;
+        // A value of another kind reads as 0 and is written back as the integer 0.
+        const int channel = setting(session.settings, which);
+        set_setting(session.settings, which, channel >= 0 && channel < count ? channel : 0);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/format.hpp"
 #include "common/user_error.hpp"
+#include "files/settings.hpp"
 
 namespace files {
 
@@ -56,10 +57,7 @@ std::vector<TpaTest> tpa_tests(const Session& session, const TpaRoles& roles) {
         std::find_if(used.begin(), used.end(), [&](int f) { return !with_input.count(f); });
 
     if (without_input != used.end()) {
-        const auto sim = session.settings.find("simultaneous");
-        const bool simultaneous =
-            sim != session.settings.end() && sim->is_boolean() && sim->get<bool>();
-        if (!simultaneous)
+        if (!setting(session.settings, SIMULTANEOUS))
             throw common::UserError(
                 session.files[static_cast<std::size_t>(*without_input)].name +
                 " has no channel of type FRF input. Every hammer position file needs one. If the "
