@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "files/session.hpp"
+#include "files/label.hpp"
 #include "files/template.hpp"
 #include "gui/plot_panel.hpp"
 #include "gui/zoom_box.hpp"
@@ -72,7 +72,7 @@ struct Scene {
     // Scene positions across the plot area, cycled by the benchmark loops.
     std::vector<QPointF> positions() const
     {
-        const QRectF area = panel->box->sceneBoundingRect();
+        const QRectF area = panel->box()->sceneBoundingRect();
         std::vector<QPointF> out;
         for (int i = 0; i < STEPS; ++i) {
             const double fx = (i + 0.5) / STEPS;
@@ -99,7 +99,7 @@ void BM_hover_move(benchmark::State& state)
         s.panel->mouse_moved(at[i]);
         i = (i + 1) % at.size();
     }
-    if (!s.panel->hover_text->isVisible()) {
+    if (!s.panel->hover_text()->isVisible()) {
         state.SkipWithError("the readout was not shown");
     }
 }
@@ -110,9 +110,9 @@ void BM_hover_move_event(benchmark::State& state)
     Scene& s = scene();
     std::vector<QPoint> at;
     for (const QPointF& p : s.positions()) {
-        at.push_back(s.panel->widget->mapFromScene(p));
+        at.push_back(s.panel->widget()->mapFromScene(p));
     }
-    QWidget* viewport = s.panel->widget->viewport();
+    QWidget* viewport = s.panel->widget()->viewport();
     std::size_t i = 0;
     for (auto _ : state) {
         const QPointF local(at[i]);
@@ -121,7 +121,7 @@ void BM_hover_move_event(benchmark::State& state)
         QApplication::sendEvent(viewport, &move);
         i = (i + 1) % at.size();
     }
-    if (!s.panel->hover_text->isVisible()) {
+    if (!s.panel->hover_text()->isVisible()) {
         state.SkipWithError("the readout was not shown");
     }
 }
@@ -150,7 +150,7 @@ void BM_nearest_point(benchmark::State& state)
     Scene& s = scene();
     std::vector<QPointF> at;
     for (const QPointF& p : s.positions()) {
-        at.push_back(s.panel->box->mapSceneToView(p));
+        at.push_back(s.panel->box()->mapSceneToView(p));
     }
     std::size_t i = 0;
     for (auto _ : state) {

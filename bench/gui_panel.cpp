@@ -20,7 +20,7 @@
 #include <random>
 #include <vector>
 
-#include "files/session.hpp"
+#include "files/label.hpp"
 #include "files/template.hpp"
 #include "gui/plot_panel.hpp"
 #include "gui/zoom_box.hpp"
@@ -71,14 +71,14 @@ struct Bench {
             fmt, labels, [](double, double) { return gui::RangeTable{}; }, [] {});
         panel->resize(1200, 600);
         panel->layout()->activate();
-        panel->widget->resize(1200, 600);
-        panel->widget->relayout();
+        panel->widget()->resize(1200, 600);
+        panel->widget()->relayout();
     }
 
     void redraw(const std::vector<gui::CurveRecord>& curves)
     {
         panel->set_curves(curves, "Time [s]", "Amplitude", false, false, "bench");
-        const QImage image = panel->widget->renderImage();
+        const QImage image = panel->widget()->renderImage();
         benchmark::DoNotOptimize(image.constBits());
     }
 };
@@ -115,7 +115,7 @@ void BM_panel_redraw_zoomed(benchmark::State& state)
     const std::vector<gui::CurveRecord> curves = make_curves(1);
     bench.redraw(curves);
     // A user's zoom onto a tenth of the time: kept by every redraw of the same view.
-    bench.panel->box->setRange(plot::Span{5.0, 7.0}, plot::Span{-5.0, 40.0}, 0.0);
+    bench.panel->box()->setRange(plot::Span{5.0, 7.0}, plot::Span{-5.0, 40.0}, 0.0);
     for (auto _ : state) {
         bench.redraw(curves);
     }

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "common/user_error.hpp"
+#include "gui/guard.hpp"
 
 namespace gui {
 
@@ -169,39 +169,33 @@ PlotFormat FormatDialog::values() const
 
 void FormatDialog::ask_save()
 {
-    try {
-        const QString path =
-            hooks.save_file_name(this, QStringLiteral("Save plot template"), TEMPLATE_FILTER);
+    guarded(this, hooks, [this] {
+        const QString path = hooks.save_file_name(this, QStringLiteral("Save plot template"),
+                                                  QString(), TEMPLATE_FILTER);
         if (path.isEmpty()) {
             return;
         }
         try {
             files::save_template(path.toStdString(), values());
         } catch (const std::system_error& error) {
-            hooks.warning(this, QStringLiteral("Cannot save the template: ") +
-                                    QString::fromUtf8(error.what()));
+            // A file-system failure has no message of its own for the user; this gives it one.
+            hooks.show_error(this, QStringLiteral("Cannot save the template: ") +
+                                       QString::fromUtf8(error.what()));
         }
-    } catch (...) {
-        hooks.unexpected(this, std::current_exception());
-    }
+    });
 }
 
 void FormatDialog::ask_load()
 {
-    try {
-        const QString path =
-            hooks.open_file_name(this, QStringLiteral("Load plot template"), TEMPLATE_FILTER);
+    // A template that cannot be read ends in its user error, which the guard shows.
+    guarded(this, hooks, [this] {
+        const QString path = hooks.open_file_name(this, QStringLiteral("Load plot template"),
+                                                  QString(), TEMPLATE_FILTER);
         if (path.isEmpty()) {
             return;
         }
-        try {
-            set_values(files::load_template(path.toStdString()));
-        } catch (const common::UserError& error) {
-            hooks.warning(this, QString::fromUtf8(error.what()));
-        }
-    } catch (...) {
-        hooks.unexpected(this, std::current_exception());
-    }
+        set_values(files::load_template(path.toStdString()));
+    });
 }
 
 }  // namespace gui

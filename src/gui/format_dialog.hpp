@@ -58,7 +58,7 @@ public:
     QPushButton* load_button = nullptr;
     QPushButton* save_button = nullptr;
 
-    // Replaceable modal steps (file dialogs, message boxes).
+    // Replaceable modal steps (file dialogs, message boxes) and error reports.
     DialogHooks hooks;
 };
 

@@ -23,9 +23,10 @@
 #include <utility>
 #include <vector>
 
-#include "files/session.hpp"
+#include "files/label.hpp"
 #include "files/template.hpp"
 #include "gui/dialog_hooks.hpp"
+#include "gui/guard.hpp"
 #include "gui/plot_records.hpp"
 #include "plot/view_range.hpp"
 
@@ -84,8 +85,11 @@ PointRecord curve_point(const CurveRecord& curve, double x);
 
 class PlotPanel : public QWidget {
 public:
+    // `hooks`: the modal steps and error reports of the panel and its format dialog; a page
+    // hands its own, so that its messages all end in one place.
     PlotPanel(files::PlotFormat& fmt, files::LabelList& labels, RangeTableOperation metric_table,
-              std::function<void()> on_change, bool with_scales = false, bool with_log = false);
+              std::function<void()> on_change, bool with_scales = false, bool with_log = false,
+              DialogHooks hooks = qt_dialog_hooks());
     ~PlotPanel() override;
 
     // --- data (the pages' calls) ------------------------------------------------------------
@@ -141,33 +145,61 @@ public:
     plot::ColourBar* colour_bar() const { return colour_bar_; }
 
     // --- parts, made once by the constructor and owned through Qt's parent chain ------------
-    ZoomBox* box = nullptr;
-    NamedRowAxis* left_axis = nullptr;
-    plot::PlotWidget* widget = nullptr;
-    plot::PlotItem* plot = nullptr;
-    plot::LegendItem* legend = nullptr;
-    plot::ImageItem* image_item = nullptr;
-    plot::ScatterItem* hover_dot = nullptr;
-    plot::TextItem* hover_text = nullptr;
-    QTableWidget* table = nullptr;
-    std::vector<std::pair<std::string_view, QPushButton*>> zoom_buttons;  // ZOOM_MODES order
-    QPushButton* fit_button = nullptr;
-    QWidget* colour_range = nullptr;
-    QLineEdit* z_low = nullptr;
-    QLineEdit* z_high = nullptr;
-    QPushButton* full_range_button = nullptr;
-    QPushButton* format_button = nullptr;
+    // For the pages' and tests' reading and driving; the panel never hands out ownership.
+    ZoomBox* box() const { return box_; }
+    NamedRowAxis* left_axis() const { return left_axis_; }
+    plot::PlotWidget* widget() const { return widget_; }
+    plot::PlotItem* plot() const { return plot_; }
+    plot::LegendItem* legend() const { return legend_; }
+    plot::ImageItem* image_item() const { return image_item_; }
+    plot::ScatterItem* hover_dot() const { return hover_dot_; }
+    plot::TextItem* hover_text() const { return hover_text_; }
+    QTableWidget* table() const { return table_; }
+    // In ZOOM_MODES order.
+    const std::vector<std::pair<std::string_view, QPushButton*>>& zoom_buttons() const
+    {
+        return zoom_buttons_;
+    }
+    QPushButton* fit_button() const { return fit_button_; }
+    QWidget* colour_range() const { return colour_range_; }
+    QLineEdit* z_low() const { return z_low_; }
+    QLineEdit* z_high() const { return z_high_; }
+    QPushButton* full_range_button() const { return full_range_button_; }
+    QPushButton* format_button() const { return format_button_; }
 
-    // Modal steps (format dialog, label note, menu, messages); tests replace them.
-    DialogHooks dialogs = qt_dialog_hooks();
+    // Modal steps (format dialog, label note, menu) and error reports; replaceable one by one.
+    DialogHooks& hooks() { return hooks_; }
+    const DialogHooks& hooks() const { return hooks_; }
 
 private:
     QHBoxLayout* make_toolbar();
     void redraw(const std::string& auto_x, const std::string& auto_y,
                 const std::optional<ViewId>& view_id);
     void draw_image(bool new_levels);
-    // Runs a slot body so that no exception crosses the Qt frame.
-    void guarded(const std::function<void()>& body);
+    // Runs a handler's body inside the slot guard, reporting to the panel's hooks.
+    template <class Body>
+    void guarded(Body&& body)
+    {
+        gui::guarded(this, hooks_, std::forward<Body>(body));
+    }
+
+    ZoomBox* box_ = nullptr;
+    NamedRowAxis* left_axis_ = nullptr;
+    plot::PlotWidget* widget_ = nullptr;
+    plot::PlotItem* plot_ = nullptr;
+    plot::LegendItem* legend_ = nullptr;
+    plot::ImageItem* image_item_ = nullptr;
+    plot::ScatterItem* hover_dot_ = nullptr;
+    plot::TextItem* hover_text_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    std::vector<std::pair<std::string_view, QPushButton*>> zoom_buttons_;
+    QPushButton* fit_button_ = nullptr;
+    QWidget* colour_range_ = nullptr;
+    QLineEdit* z_low_ = nullptr;
+    QLineEdit* z_high_ = nullptr;
+    QPushButton* full_range_button_ = nullptr;
+    QPushButton* format_button_ = nullptr;
+    DialogHooks hooks_;
 
     files::PlotFormat& fmt_;
     files::LabelList& labels_;
@@ -204,8 +236,11 @@ public:
 
     // --- context menu -----------------------------------------------------------------------
     void mouse_clicked(plot::ClickEvent& event);
-    QMenu* make_menu(double vx, double vy);
-    void open_menu(QMenu* menu, QPoint screen_pos);
+    // A new menu for the point and label at (vx, vy), owned by the caller. It is the panel's
+    // child, so the window's style sheet reaches it, and must be gone before the panel is.
+    std::unique_ptr<QMenu> make_menu(double vx, double vy);
+    // Runs the menu once and destroys it.
+    void open_menu(std::unique_ptr<QMenu> menu, QPoint screen_pos);
 
     // --- point labels -----------------------------------------------------------------------
     void ask_label(const PointRecord& point);

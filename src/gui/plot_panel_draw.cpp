@@ -155,23 +155,23 @@ void PlotPanel::redraw(const std::string& auto_x, const std::string& auto_y,
     auto_y_ = auto_y;
     bool new_view = view_id != view_id_ || !fitted_range_;
     // Taken before anything below moves the view.
-    const bool not_zoomed = fitted_range_ && box->viewRange() == *fitted_range_;
+    const bool not_zoomed = fitted_range_ && box_->viewRange() == *fitted_range_;
     view_id_ = view_id;
     hide_hover();
 
     // Every data item leaves the plot (the curves with their legend entries); the curve items
     // are kept aside for reuse and the image item is the panel's own.
-    plot->removeItem(image_item);
+    plot_->removeItem(image_item_);
     std::vector<plot::CurveItem*> previous;
     previous.swap(curve_items_);
     for (plot::CurveItem* item : previous) {
-        plot->removeItem(item);
+        plot_->removeItem(item);
     }
-    plot->clear();
+    plot_->clear();
 
     if (std::pair(x_log_, y_log_) != drawn_log_) {
-        box->setRange(plot::Span{0.0, 1.0}, plot::Span{0.0, 1.0}, 0.0);
-        plot->setLogMode(x_log_, y_log_);
+        box_->setRange(plot::Span{0.0, 1.0}, plot::Span{0.0, 1.0}, 0.0);
+        plot_->setLogMode(x_log_, y_log_);
         drawn_log_ = {x_log_, y_log_};
         new_view = true;
     }
@@ -192,13 +192,13 @@ void PlotPanel::redraw(const std::string& auto_x, const std::string& auto_y,
         }
         // Our layer shows names as plain text: the legend reads exactly what the page passed.
         item->setName(qtext(curve.name));
-        plot->addItem(item);
+        plot_->addItem(item);
         curve_items_.push_back(item);
     }
     for (plot::CurveItem* unused : previous) {
         delete unused;
     }
-    legend->setVisible(!curves_.empty());
+    legend_->setVisible(!curves_.empty());
 
     RowNames names;
     if (image_ && image_->rows) {
@@ -206,12 +206,12 @@ void PlotPanel::redraw(const std::string& auto_x, const std::string& auto_y,
             names.emplace(position, qtext(name));
         }
     }
-    left_axis->set_row_names(std::move(names));
+    left_axis_->set_row_names(std::move(names));
 
     if (image_) {
         draw_image(new_view);
     }
-    colour_range->setVisible(image_ != nullptr);
+    colour_range_->setVisible(image_ != nullptr);
     apply_format();
     draw_labels();
     draw_region();
@@ -229,13 +229,13 @@ void PlotPanel::draw_image(bool new_levels)
     // A single column (the spectrogram of one block) reaches from 0 to twice its centre.
     const double dx = columns > 1 ? image.x[1] - image.x[0] : 2.0 * image.x[0];
 
-    image_item->setImage(image.z, rows, columns);
-    image_item->setRect(QRectF(image.x[0] - dx / 2.0, image.y[0] - dy / 2.0,
+    image_item_->setImage(image.z, rows, columns);
+    image_item_->setRect(QRectF(image.x[0] - dx / 2.0, image.y[0] - dy / 2.0,
                                dx * static_cast<double>(columns), dy * static_cast<double>(rows)));
-    plot->addItem(image_item);
+    plot_->addItem(image_item_);
 
     if (colour_bar_ == nullptr) {
-        colour_bar_ = plot->addColourBar(image_item);
+        colour_bar_ = plot_->addColourBar(image_item_);
         colour_bar_->setLookupTable(plot::viridis());
         new_levels = true;
     }
@@ -248,7 +248,7 @@ void PlotPanel::draw_image(bool new_levels)
 void PlotPanel::fit()
 {
     if (image_) {
-        box->setRange(image_item->rect(), 0.0);
+        box_->setRange(image_item_->rect(), 0.0);
     } else if (!curves_.empty()) {
         // Finite values only. The x ends are the first and last abscissae; the y extent comes
         // from the items, which keep it per array (on a logarithmic axis the records hold
@@ -275,11 +275,11 @@ void PlotPanel::fit()
         }
         if (x1 <= x2 && std::isfinite(x1) && std::isfinite(x2) && std::isfinite(y1) &&
             std::isfinite(y2)) {
-            box->setRange(widened(x1, x2), widened(std::min(y1, y2), std::max(y1, y2)),
+            box_->setRange(widened(x1, x2), widened(std::min(y1, y2), std::max(y1, y2)),
                           FIT_PADDING);
         }
     }
-    fitted_range_ = box->viewRange();
+    fitted_range_ = box_->viewRange();
 }
 
 }  // namespace gui

@@ -28,11 +28,8 @@ namespace gui {
 
 namespace {
 
-// The tick numbers and the measure of row names use this family whatever the platform has.
-const QString TICK_FAMILY = QStringLiteral("Segoe UI");
 // Room added to the widest row name of a left axis with named rows, in pixels.
 constexpr double ROW_NAME_ROOM = 16.0;
-constexpr double GRID_ALPHA = 0.18;
 
 // A typed level: a decimal number with a point and an optional exponent, blanks around it
 // ignored, read the same way in every locale. Not-a-number and infinities count as no number.
@@ -88,8 +85,8 @@ void PlotPanel::set_colour_range(double low, double high)
         colour_bar_->setLevels(low, high);
     }
     // setText never emits editingFinished, so this does not come back to typed_colour_range.
-    z_low->setText(level_text(low));
-    z_high->setText(level_text(high));
+    z_low_->setText(level_text(low));
+    z_high_->setText(level_text(high));
 }
 
 void PlotPanel::full_colour_range()
@@ -106,8 +103,8 @@ void PlotPanel::typed_colour_range()
     if (!image_ || colour_bar_ == nullptr) {
         return;
     }
-    const std::optional<double> typed_low = read_level(z_low->text());
-    const std::optional<double> typed_high = read_level(z_high->text());
+    const std::optional<double> typed_low = read_level(z_low_->text());
+    const std::optional<double> typed_high = read_level(z_high_->text());
     double low = 0.0;
     double high = 0.0;
     if (typed_low && typed_high) {
@@ -125,9 +122,10 @@ void PlotPanel::apply_format()
 {
     const QColor text_colour = to_qcolor(TEXT);
     // Our layer draws plain text, so titles and names show exactly as typed (a<b stays a<b).
-    plot->setTitle(QString::fromStdString(fmt_.title), fmt_.title_size, text_colour);
+    plot_->setTitle(QString::fromStdString(fmt_.title), fmt_.title_size, text_colour);
 
-    const QFont tick_font(TICK_FAMILY, fmt_.tick_size);
+    // The tick numbers and the measure of row names use this family whatever the platform has.
+    const QFont tick_font(font_family(), fmt_.tick_size);
     const struct {
         plot::AxisItem::Orientation side;
         const std::string& own;
@@ -139,28 +137,28 @@ void PlotPanel::apply_format()
     for (const auto& axis : axes) {
         // A name of blanks only is not empty and is shown as it is.
         const std::string& name = axis.own.empty() ? axis.automatic : axis.own;
-        plot->setLabel(axis.side, QString::fromStdString(name), fmt_.label_size, text_colour);
-        plot->axis(axis.side)->setTickFont(tick_font);
+        plot_->setLabel(axis.side, QString::fromStdString(name), fmt_.label_size, text_colour);
+        plot_->axis(axis.side)->setTickFont(tick_font);
     }
 
-    if (!left_axis->row_names().empty()) {
+    if (!left_axis_->row_names().empty()) {
         const QFontMetricsF metrics(tick_font);
         double widest = 0.0;
-        for (const auto& [position, name] : left_axis->row_names()) {
+        for (const auto& [position, name] : left_axis_->row_names()) {
             widest = std::max(widest, metrics.horizontalAdvance(name));
         }
-        left_axis->setFixedWidth(widest + left_axis->labelHeight() + ROW_NAME_ROOM);
+        left_axis_->setFixedWidth(widest + left_axis_->labelHeight() + ROW_NAME_ROOM);
     } else {
-        left_axis->setAutoWidth();
+        left_axis_->setAutoWidth();
     }
 
-    plot->showGrid(fmt_.grid, fmt_.grid, GRID_ALPHA);
+    plot_->showGrid(fmt_.grid, fmt_.grid, GRID_ALPHA);
 }
 
 void PlotPanel::ask_format()
 {
-    FormatDialog dialog(fmt_, with_scales_, this, with_log_, dialogs);
-    if (dialogs.exec_dialog(dialog) == QDialog::Accepted) {
+    FormatDialog dialog(fmt_, with_scales_, this, with_log_, hooks_);
+    if (hooks_.exec_dialog(dialog) == QDialog::Accepted) {
         set_format(dialog.values());
     }
 }

@@ -100,8 +100,8 @@ std::string PlotPanel::describe(const PointRecord& point) const
 
 void PlotPanel::mouse_moved(QPointF scene_pos)
 {
-    const bool inside = box->sceneBoundingRect().contains(scene_pos);
-    const QPointF pos = box->mapSceneToView(scene_pos);
+    const bool inside = box_->sceneBoundingRect().contains(scene_pos);
+    const QPointF pos = box_->mapSceneToView(scene_pos);
     const std::optional<PointRecord> point =
         inside ? nearest_point(pos.x(), pos.y()) : std::optional<PointRecord>();
     if (!point) {
@@ -111,22 +111,22 @@ void PlotPanel::mouse_moved(QPointF scene_pos)
     // The readout sits on the point found, not on the pointer.
     const double vx = view_x(point->x);
     const double vy = view_y(point->y);
-    hover_dot->setPoints({QPointF(vx, vy)});
-    hover_text->setText(QString::fromStdString(describe(*point)));
-    hover_text->setViewPos(QPointF(vx, vy));
+    hover_dot_->setPoints({QPointF(vx, vy)});
+    hover_text_->setText(QString::fromStdString(describe(*point)));
+    hover_text_->setViewPos(QPointF(vx, vy));
     // The box opens towards the middle of the view, so it stays inside the plot.
-    const plot::ViewRange view = box->viewRange();
+    const plot::ViewRange view = box_->viewRange();
     const double ax = vx > (view.x.low + view.x.high) / 2 ? 1.0 : 0.0;
     const double ay = vy < (view.y.low + view.y.high) / 2 ? 1.0 : 0.0;
-    hover_text->setAnchor(QPointF(ax, ay));
-    hover_dot->setVisible(true);
-    hover_text->setVisible(true);
+    hover_text_->setAnchor(QPointF(ax, ay));
+    hover_dot_->setVisible(true);
+    hover_text_->setVisible(true);
 }
 
 void PlotPanel::hide_hover()
 {
-    hover_dot->setVisible(false);
-    hover_text->setVisible(false);
+    hover_dot_->setVisible(false);
+    hover_text_->setVisible(false);
 }
 
 }  // namespace gui

@@ -28,13 +28,12 @@ namespace {
 // lies in the top fifth of the view.
 constexpr QPointF NOTE_ABOVE{0.0, 1.15};
 constexpr QPointF NOTE_BELOW{0.0, -0.15};
-constexpr double LABEL_Z = 50.0;
 
 }  // namespace
 
 void PlotPanel::ask_label(const PointRecord& point)
 {
-    const std::optional<QString> note = dialogs.text_input(
+    const std::optional<QString> note = hooks_.text_input(
         this, QStringLiteral("Add label"),
         QStringLiteral("Note (may be empty; the values are always shown):"));
     if (!note) {
@@ -90,7 +89,7 @@ std::optional<PointRecord> PlotPanel::label_point(const files::Label& label) con
 
 const files::Label* PlotPanel::label_near(double vx, double vy) const
 {
-    const QPointF pixel = box->viewPixelSize();
+    const QPointF pixel = box_->viewPixelSize();
     const files::Label* best = nullptr;
     double best_distance = LABEL_CLICK_DISTANCE;
     for (const files::Label& label : labels_) {
@@ -115,7 +114,7 @@ void PlotPanel::draw_labels()
 {
     // Label items take no mouse events, so none of them can be running its own event here.
     for (plot::ViewItem* item : label_items_) {
-        box->removeItem(item);
+        box_->removeItem(item);
         delete item;
     }
     label_items_.clear();
@@ -144,12 +143,12 @@ void PlotPanel::draw_labels()
         auto* dot = new plot::ScatterItem;
         dot->setSize(9);
         dot->setBrush(colour);
-        dot->setPen(QPen(Qt::white, 1));
+        dot->setPen(QPen(to_qcolor(DOT_OUTLINE), 1));
         dot->setPoints({at});
 
         auto* note = new plot::TextItem(QString::fromStdString(text));
         note->setColour(to_qcolor(TEXT));
-        note->setFill(to_qcolor("#ffffffe0"));
+        note->setFill(to_qcolor(LABEL_FILL));
         note->setBorder(QPen(colour, 1));
         note->setViewPos(at);
         note->setAnchor(NOTE_ABOVE);
@@ -157,7 +156,7 @@ void PlotPanel::draw_labels()
         for (plot::ViewItem* item : {static_cast<plot::ViewItem*>(dot),
                                      static_cast<plot::ViewItem*>(note)}) {
             item->setZValue(LABEL_Z);
-            box->addItem(item, true);
+            box_->addItem(item, true);
             label_items_.push_back(item);
         }
     }
@@ -166,7 +165,7 @@ void PlotPanel::draw_labels()
 
 void PlotPanel::place_labels()
 {
-    const plot::Span y = box->viewRange().y;
+    const plot::Span y = box_->viewRange().y;
     const double line = y.high - 0.2 * (y.high - y.low);
     // The items come in pairs (dot, note); only the notes move.
     for (std::size_t i = 1; i < label_items_.size(); i += 2) {

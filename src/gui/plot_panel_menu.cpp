@@ -22,24 +22,24 @@ void PlotPanel::mouse_clicked(plot::ClickEvent& event)
         return;
     }
     // Axes, title and margins open nothing.
-    if (!box->sceneBoundingRect().contains(event.scenePos())) {
+    if (!box_->sceneBoundingRect().contains(event.scenePos())) {
         return;
     }
     event.accept();
-    const QPointF pos = box->mapSceneToView(event.scenePos());
+    const QPointF pos = box_->mapSceneToView(event.scenePos());
     open_menu(make_menu(pos.x(), pos.y()), event.screenPos().toPoint());
 }
 
-QMenu* PlotPanel::make_menu(double vx, double vy)
+std::unique_ptr<QMenu> PlotPanel::make_menu(double vx, double vy)
 {
-    auto* menu = new QMenu(this);
+    auto menu = std::make_unique<QMenu>(this);
     // The entries act on what was found when the menu was built, not on a new search when one
     // is chosen. A disabled entry is shown greyed, never left out, so the menu keeps its shape.
     const std::optional<PointRecord> point = nearest_point(vx, vy);
     const files::Label* found = label_near(vx, vy);
     const std::optional<files::Label> near = found ? std::optional<files::Label>(*found) : std::nullopt;
 
-    const auto add = [this, menu](const QString& text, std::function<void()> action,
+    const auto add = [this, &menu](const QString& text, std::function<void()> action,
                                   bool enabled = true) {
         QAction* entry = menu->addAction(text);
         connect(entry, &QAction::triggered, this,
@@ -59,12 +59,11 @@ QMenu* PlotPanel::make_menu(double vx, double vy)
     return menu;
 }
 
-void PlotPanel::open_menu(QMenu* menu, QPoint screen_pos)
+void PlotPanel::open_menu(std::unique_ptr<QMenu> menu, QPoint screen_pos)
 {
     // One menu per click: it is gone once it closes, so none piles up under the panel. The
     // chosen entry has run inside the modal loop, before it returns.
-    const std::unique_ptr<QMenu> owned(menu);
-    dialogs.exec_menu(*owned, screen_pos);
+    hooks_.exec_menu(*menu, screen_pos);
 }
 
 }  // namespace gui

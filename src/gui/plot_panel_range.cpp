@@ -21,8 +21,6 @@ namespace gui {
 
 namespace {
 
-constexpr double REGION_Z = 20.0;
-
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
@@ -30,7 +28,7 @@ QString qtext(const std::string& text) { return QString::fromStdString(text); }
 void PlotPanel::start_range(double vx)
 {
     // A fifth of the visible width, in view units: on a logarithmic axis a fifth of the decades.
-    const plot::Span x = box->viewRange().x;
+    const plot::Span x = box_->viewRange().x;
     const double half = (x.high - x.low) / 10.0;
     set_range(data_x(vx - half), data_x(vx + half));
 }
@@ -50,7 +48,7 @@ void PlotPanel::clear_range()
 void PlotPanel::draw_region()
 {
     if (region_ != nullptr) {
-        box->removeItem(region_);
+        box_->removeItem(region_);
         // The band may be the item whose drag is being handled right now.
         region_->deleteLater();
         region_ = nullptr;
@@ -71,14 +69,14 @@ void PlotPanel::draw_region()
             high = std::max(high, first);
         }
         region_ = new plot::LinearRegionItem(view_x(low), view_x(high));
-        region_->setBrush(to_qcolor("#2563eb22"));
-        region_->setHoverBrush(to_qcolor("#2563eb33"));
+        region_->setBrush(to_qcolor(REGION_FILL));
+        region_->setHoverBrush(to_qcolor(REGION_HOVER_FILL));
         region_->setPen(QPen(to_qcolor(ACCENT)));
         region_->setMovable(true);
         region_->setZValue(REGION_Z);
         connect(region_, &plot::LinearRegionItem::regionChangeFinished, this,
                 [this] { guarded([this] { region_moved(); }); });
-        box->addItem(region_, true);
+        box_->addItem(region_, true);
     }
     show_metrics();
 }
@@ -96,21 +94,21 @@ void PlotPanel::region_moved()
 
 void PlotPanel::show_metrics()
 {
-    table->setVisible(range_.has_value());
+    table_->setVisible(range_.has_value());
     if (!range_) {
         return;  // the hidden table keeps its last content
     }
     const RangeTable result = metric_table_(range_->first, range_->second);
-    table->setColumnCount(static_cast<int>(result.columns.size()));
+    table_->setColumnCount(static_cast<int>(result.columns.size()));
     QStringList names;
     for (const std::string& name : result.columns) {
         names.append(qtext(name));
     }
-    table->setHorizontalHeaderLabels(names);
-    table->setRowCount(static_cast<int>(result.rows.size()));
+    table_->setHorizontalHeaderLabels(names);
+    table_->setRowCount(static_cast<int>(result.rows.size()));
     for (std::size_t i = 0; i < result.rows.size(); ++i) {
         for (std::size_t j = 0; j < result.rows[i].size(); ++j) {
-            table->setItem(static_cast<int>(i), static_cast<int>(j),
+            table_->setItem(static_cast<int>(i), static_cast<int>(j),
                            new QTableWidgetItem(qtext(result.rows[i][j])));
         }
     }

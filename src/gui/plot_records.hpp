@@ -57,7 +57,7 @@ struct RangeTable {
 using RangeTableOperation = std::function<RangeTable(double low, double high)>;
 
 // What a page passes with its data to say what is shown; any change refits the view. Pages
-// build it as a canonical text (doubles written exactly).
+// build it with common::tuple_text, so that equal values always give the same id.
 using ViewId = std::string;
 
 }  // namespace gui

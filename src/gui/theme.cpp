@@ -73,4 +73,9 @@ QString style_sheet()
     return QString::fromLatin1(STYLE.data(), static_cast<qsizetype>(STYLE.size()));
 }
 
+QString font_family()
+{
+    return QString::fromLatin1(FONT_FAMILY.data(), static_cast<qsizetype>(FONT_FAMILY.size()));
+}
+
 }  // namespace gui

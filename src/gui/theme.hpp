@@ -1,6 +1,7 @@
 #pragma once
-// The program's fixed look: text and accent colours, the curve colours, the application style
-// sheet and the plotting layer's global options. Nothing here changes while the program runs.
+// The program's fixed look: text and accent colours, the curve colours, the colours, stacking
+// and font of the plot panel's own items, the application style sheet and the plotting layer's
+// global options. Nothing here changes while the program runs.
 
 #include "plot/style.hpp"
 
@@ -13,7 +14,8 @@
 
 namespace gui {
 
-// Colour texts are "#" and six hexadecimal digits (red, green, blue), lower case.
+// Colour texts are "#" and six hexadecimal digits (red, green, blue), lower case, or eight with
+// the alpha last.
 inline constexpr std::string_view TEXT = "#1f2733";
 inline constexpr std::string_view ACCENT = "#2563eb";
 
@@ -21,6 +23,26 @@ inline constexpr std::string_view ACCENT = "#2563eb";
 inline constexpr std::array<std::string_view, 8> CURVES = {
     "#2563eb", "#e4572e", "#17956b", "#9b4dca", "#d99a00", "#0e9fb5", "#c2255c", "#5b6472",
 };
+
+// The plot panel's own items. Colours over the data carry an alpha (the last two digits), so
+// the curves stay visible through them.
+inline constexpr std::string_view LEGEND_FILL = "#ffffffd0";
+inline constexpr std::string_view HOVER_FILL = "#fffffff0";
+inline constexpr std::string_view HOVER_BORDER = "#d5d9e0";  // the style sheet's border colour
+inline constexpr std::string_view LABEL_FILL = "#ffffffe0";  // a note's border: its curve's colour
+inline constexpr std::string_view DOT_OUTLINE = "#ffffff";   // round the hover and label dots
+inline constexpr std::string_view REGION_FILL = "#2563eb22";        // ACCENT, faint
+inline constexpr std::string_view REGION_HOVER_FILL = "#2563eb33";  // a little less faint
+inline constexpr double GRID_ALPHA = 0.18;  // opacity of the grid lines
+
+// Stacking of the panel's items above the data, which lie at 0: the range band, then the point
+// labels, then the hover readout on top of everything.
+inline constexpr double REGION_Z = 20.0;
+inline constexpr double LABEL_Z = 50.0;
+inline constexpr double HOVER_Z = 100.0;
+
+// The font family of the tick numbers and the row names, the style sheet's own.
+inline constexpr std::string_view FONT_FAMILY = "Segoe UI";
 
 // The application style sheet, set by the main window on itself so that it reaches every
 // widget and dialog under it. Plain ASCII; it begins and ends with a line break.
@@ -68,5 +90,8 @@ plot::Style plot_style();
 
 // STYLE as the QString that QWidget::setStyleSheet takes.
 QString style_sheet();
+
+// FONT_FAMILY as the QString that QFont takes.
+QString font_family();
 
 }  // namespace gui

@@ -34,17 +34,21 @@ struct FakeDialogs {
     gui::DialogHooks hooks()
     {
         gui::DialogHooks h = gui::qt_dialog_hooks();
-        h.save_file_name = [this](QWidget*, const QString& caption, const QString& filter) {
+        h.save_file_name = [this](QWidget*, const QString& caption, const QString& start,
+                                  const QString& filter) {
             EXPECT_EQ(caption, "Save plot template");
+            EXPECT_EQ(start, "");
             EXPECT_EQ(filter, "Plot template (*.json)");
             return save_path;
         };
-        h.open_file_name = [this](QWidget*, const QString& caption, const QString& filter) {
+        h.open_file_name = [this](QWidget*, const QString& caption, const QString& folder,
+                                  const QString& filter) {
             EXPECT_EQ(caption, "Load plot template");
+            EXPECT_EQ(folder, "");
             EXPECT_EQ(filter, "Plot template (*.json)");
             return open_path;
         };
-        h.warning = [this](QWidget*, const QString& text) { warnings.push_back(text); };
+        h.show_error = [this](QWidget*, const QString& text) { warnings.push_back(text); };
         h.unexpected = [](QWidget*, std::exception_ptr) { ADD_FAILURE() << "unexpected error"; };
         return h;
     }

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/session.hpp"
+#include "files/label.hpp"
 #include "files/template.hpp"
 #include "gui/axis_items.hpp"
 #include "gui/plot_panel.hpp"
@@ -55,17 +55,17 @@ public:
         panel->resize(900, 600);
         // Laid out without being shown, as the self-test renders its windows.
         panel->layout()->activate();
-        panel->widget->relayout();
-        ASSERT_GT(panel->box->size().width(), 300.0);
-        ASSERT_GT(panel->box->size().height(), 200.0);
+        panel->widget()->relayout();
+        ASSERT_GT(panel->box()->size().width(), 300.0);
+        ASSERT_GT(panel->box()->size().height(), 200.0);
     }
 
-    plot::ViewRange view() const { return panel->box->viewRange(); }
+    plot::ViewRange view() const { return panel->box()->viewRange(); }
 
     // What a user's zoom does: a range that no fit gives.
     void zoom_to(double x1, double x2, double y1, double y2)
     {
-        ASSERT_TRUE(panel->box->setRange(plot::Span{x1, x2}, plot::Span{y1, y2}, 0.0));
+        ASSERT_TRUE(panel->box()->setRange(plot::Span{x1, x2}, plot::Span{y1, y2}, 0.0));
     }
 
     void draw(std::vector<gui::CurveRecord> curves, std::optional<gui::ViewId> id,

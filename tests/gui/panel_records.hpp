@@ -49,7 +49,7 @@ inline std::shared_ptr<const gui::ImageRecord> make_image(
 // Tests never expect an error to reach the panel's guard: one that does fails the test.
 inline void fail_on_unexpected_errors(gui::PlotPanel& panel)
 {
-    panel.dialogs.unexpected = [](QWidget*, std::exception_ptr error) {
+    panel.hooks().unexpected = [](QWidget*, std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {

@@ -34,14 +34,14 @@ protected:
     }
     std::pair<QString, QString> fields() const
     {
-        return {panel->z_low->text(), panel->z_high->text()};
+        return {panel->z_low()->text(), panel->z_high()->text()};
     }
     void type(const char* low, const char* high)
     {
-        panel->z_low->setText(QString::fromUtf8(low));
-        panel->z_high->setText(QString::fromUtf8(high));
+        panel->z_low()->setText(QString::fromUtf8(low));
+        panel->z_high()->setText(QString::fromUtf8(high));
         // What pressing Return in a field does.
-        emit panel->z_high->editingFinished();
+        emit panel->z_high()->editingFinished();
     }
 };
 
@@ -67,8 +67,8 @@ TEST_F(ColourTest, FullRangeOfTheFiniteLevels)
                          std::string(c.what));  // a new id resets the levels
         EXPECT_EQ(panel->data_colour_range(), c.range);
         EXPECT_EQ(levels(), c.range);
-        EXPECT_EQ(panel->image_item->lowLevel(), c.range.first);
-        EXPECT_EQ(panel->image_item->highLevel(), c.range.second);
+        EXPECT_EQ(panel->image_item()->lowLevel(), c.range.first);
+        EXPECT_EQ(panel->image_item()->highLevel(), c.range.second);
         EXPECT_EQ(fields(), c.texts);
     }
 }
@@ -99,7 +99,7 @@ TEST_F(ColourTest, TypedLevelsApplyOrRestore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         show({-50, -20, -10, 0});
-        panel->full_range_button->click();
+        panel->full_range_button()->click();
         type(c.low, c.high);
         EXPECT_EQ(levels(), c.levels);
         EXPECT_EQ(fields(), c.texts);
@@ -109,16 +109,16 @@ TEST_F(ColourTest, TypedLevelsApplyOrRestore)
 TEST_F(ColourTest, ACommaTypedAtTheKeyboardNeverBecomesADigitGroup)
 {
     show({-50, -20, -10, 0});
-    panel->z_low->clear();
-    QTest::keyClicks(panel->z_low, "-4,5");
-    QTest::keyClick(panel->z_low, Qt::Key_Return);
+    panel->z_low()->clear();
+    QTest::keyClicks(panel->z_low(), "-4,5");
+    QTest::keyClick(panel->z_low(), Qt::Key_Return);
     // "-4,5" is no number: the levels in force come back instead of a silent -45.
     EXPECT_EQ(levels(), std::pair(-50.0, 0.0));
     EXPECT_EQ(fields(), std::pair(QString("-50"), QString("0")));
     // Once the field is edited to a number, it applies as typed.
-    panel->z_low->clear();
-    QTest::keyClicks(panel->z_low, "-4.5");
-    QTest::keyClick(panel->z_low, Qt::Key_Return);
+    panel->z_low()->clear();
+    QTest::keyClicks(panel->z_low(), "-4.5");
+    QTest::keyClick(panel->z_low(), Qt::Key_Return);
     EXPECT_EQ(levels(), std::pair(-4.5, 0.0));
 }
 
@@ -129,7 +129,7 @@ TEST_F(ColourTest, RestoringKeepsTheLevelsInForce)
     type("-10", "-40");  // wrong order: the typed levels in force come back
     EXPECT_EQ(levels(), std::pair(-30.0, -20.0));
     EXPECT_EQ(fields(), std::pair(QString("-30"), QString("-20")));
-    panel->full_range_button->click();
+    panel->full_range_button()->click();
     EXPECT_EQ(levels(), std::pair(-50.0, 0.0));
     EXPECT_EQ(fields(), std::pair(QString("-50"), QString("0")));
 }
@@ -139,8 +139,8 @@ TEST_F(ColourTest, WithoutAnImageTheControlsDoNothing)
     show({-50, -20, -10, 0});
     draw({make_curve(0, "a", {0, 1}, {0, 1})}, "id");
     const auto before = levels();
-    panel->z_low->setText("-1");
-    panel->z_high->setText("1");
+    panel->z_low()->setText("-1");
+    panel->z_high()->setText("1");
     panel->typed_colour_range();
     panel->full_colour_range();
     EXPECT_EQ(levels(), before);

@@ -37,7 +37,7 @@ public:
     std::vector<plot::CurveItem*> curve_items() const
     {
         std::vector<plot::CurveItem*> items;
-        for (plot::ViewItem* item : panel->plot->dataItems()) {
+        for (plot::ViewItem* item : panel->plot()->dataItems()) {
             if (auto* curve = dynamic_cast<plot::CurveItem*>(item)) {
                 items.push_back(curve);
             }
@@ -47,8 +47,8 @@ public:
 
     bool image_in_plot() const
     {
-        const auto& items = panel->plot->dataItems();
-        return std::find(items.begin(), items.end(), panel->image_item) != items.end();
+        const auto& items = panel->plot()->dataItems();
+        return std::find(items.begin(), items.end(), panel->image_item()) != items.end();
     }
 };
 
@@ -75,7 +75,7 @@ TEST_F(DrawTest, ViewIdRulesDecideWhenTheViewIsFitted)
          [](DrawTest& t) {
              t.panel->resize(700, 500);
              t.panel->layout()->activate();
-             t.panel->widget->relayout();
+             t.panel->widget()->relayout();
          },
          std::nullopt},
         {"new id refits", [](DrawTest& t) { t.draw(line(0, 30, 0, 10), "b"); },
@@ -84,7 +84,7 @@ TEST_F(DrawTest, ViewIdRulesDecideWhenTheViewIsFitted)
          [](DrawTest& t) {
              t.panel->resize(900, 600);
              t.panel->layout()->activate();
-             t.panel->widget->relayout();
+             t.panel->widget()->relayout();
              t.draw(line(0, 40, 0, 10), "b");
          },
          padded(0, 40, 0, 10)},
@@ -95,7 +95,7 @@ TEST_F(DrawTest, ViewIdRulesDecideWhenTheViewIsFitted)
          padded(1, 3, 0, 2)},
         {"user zooms on the log axes", [](DrawTest& t) { t.zoom_to(1.5, 2, 0.5, 1); },
          plot::ViewRange{{1.5, 2}, {0.5, 1}}, true},
-        {"Fit all refits", [](DrawTest& t) { t.panel->fit_button->click(); },
+        {"Fit all refits", [](DrawTest& t) { t.panel->fit_button()->click(); },
          padded(1, 3, 0, 2)},
         {"after Fit all the same id follows the data again",
          [](DrawTest& t) { t.draw(line(10, 10000, 1, 10), "b", true, true); },
@@ -181,12 +181,12 @@ TEST_F(DrawTest, CurvesWithoutAPointAreLeftOutOfCurvesAndLegend)
             names.push_back(curve.name);
         }
         EXPECT_EQ(names, c.kept);
-        EXPECT_EQ(panel->legend->count(), static_cast<int>(c.kept.size()));
-        EXPECT_TRUE(panel->legend->isVisible());
+        EXPECT_EQ(panel->legend()->count(), static_cast<int>(c.kept.size()));
+        EXPECT_TRUE(panel->legend()->isVisible());
     }
     draw({make_curve(0, "neg", {-1, 0}, {1, 2})}, "a", true, false);
     EXPECT_TRUE(panel->curves().empty());
-    EXPECT_FALSE(panel->legend->isVisible());
+    EXPECT_FALSE(panel->legend()->isVisible());
 }
 
 TEST_F(DrawTest, CurveItemsTakeColourWidthAndThePlainName)
@@ -200,7 +200,7 @@ TEST_F(DrawTest, CurveItemsTakeColourWidthAndThePlainName)
     EXPECT_EQ(items[1]->pen().color(), gui::to_qcolor(gui::curve_colour(2)));
     EXPECT_DOUBLE_EQ(items[0]->pen().widthF(), 2.5);
     EXPECT_TRUE(items[0]->pen().isCosmetic());
-    EXPECT_EQ(panel->legend->names(), (QStringList{"a<b & \"c\"", "two"}));
+    EXPECT_EQ(panel->legend()->names(), (QStringList{"a<b & \"c\"", "two"}));
 
     // The same arrays drawn again, renamed, recoloured and with a new width.
     std::vector<gui::CurveRecord> again = panel->curves();
@@ -214,7 +214,7 @@ TEST_F(DrawTest, CurveItemsTakeColourWidthAndThePlainName)
     EXPECT_EQ(redrawn[0]->yData().data, again[0].y.data);
     EXPECT_EQ(redrawn[0]->pen().color(), gui::to_qcolor(gui::curve_colour(4)));
     EXPECT_DOUBLE_EQ(redrawn[1]->pen().widthF(), 1.5);
-    EXPECT_EQ(panel->legend->names(), (QStringList{"first", "a<b & \"c\""}));
+    EXPECT_EQ(panel->legend()->names(), (QStringList{"first", "a<b & \"c\""}));
 }
 
 TEST_F(DrawTest, EmptyListClearsThePlotAndKeepsTheView)
@@ -223,8 +223,8 @@ TEST_F(DrawTest, EmptyListClearsThePlotAndKeepsTheView)
     zoom_to(1, 2, 3, 4);
     draw({}, "other");
     EXPECT_TRUE(curve_items().empty());
-    EXPECT_FALSE(panel->legend->isVisible());
-    EXPECT_FALSE(panel->colour_range->isVisibleTo(panel.get()));
+    EXPECT_FALSE(panel->legend()->isVisible());
+    EXPECT_FALSE(panel->colour_range()->isVisibleTo(panel.get()));
     EXPECT_EQ(view(), (plot::ViewRange{{1, 2}, {3, 4}}));
     // Fitting nothing stores the present view as the fitted one.
     EXPECT_EQ(*panel->fitted_range(), view());
@@ -300,9 +300,9 @@ TEST_F(DrawTest, ImageCoversItsCellsAndIsFittedWithoutPadding)
         z[0] = -20.0;
         panel->set_image(make_image(c.x, c.y, z), "Time [s]", "Frequency [Hz]", "Level [dB]",
                          std::string(c.what));
-        EXPECT_EQ(panel->image_item->rect(), c.rect);
-        EXPECT_EQ(panel->image_item->rows(), c.y.size());
-        EXPECT_EQ(panel->image_item->columns(), c.x.size());
+        EXPECT_EQ(panel->image_item()->rect(), c.rect);
+        EXPECT_EQ(panel->image_item()->rows(), c.y.size());
+        EXPECT_EQ(panel->image_item()->columns(), c.x.size());
         EXPECT_TRUE(image_in_plot());
         EXPECT_EQ(view(), (plot::ViewRange{{c.rect.left(), c.rect.right()},
                                            {c.rect.top(), c.rect.bottom()}}));
@@ -331,8 +331,8 @@ TEST_F(DrawTest, MismatchedImagesAreNotDrawn)
         EXPECT_EQ(panel->image(), nullptr);
         EXPECT_TRUE(panel->curves().empty());
         EXPECT_FALSE(image_in_plot());
-        EXPECT_TRUE(panel->plot->dataItems().empty());
-        EXPECT_FALSE(panel->colour_range->isVisibleTo(panel.get()));
+        EXPECT_TRUE(panel->plot()->dataItems().empty());
+        EXPECT_FALSE(panel->colour_range()->isVisibleTo(panel.get()));
     }
 }
 
@@ -347,8 +347,8 @@ TEST_F(DrawTest, CurvesAndImageClearEachOther)
     EXPECT_EQ(panel->drawn_log(), std::pair(false, false));
     EXPECT_TRUE(curve_items().empty());
     EXPECT_TRUE(image_in_plot());
-    EXPECT_TRUE(panel->colour_range->isVisibleTo(panel.get()));
-    EXPECT_FALSE(panel->legend->isVisible());
+    EXPECT_TRUE(panel->colour_range()->isVisibleTo(panel.get()));
+    EXPECT_FALSE(panel->legend()->isVisible());
 
     plot::ColourBar* bar = panel->colour_bar();
     ASSERT_NE(bar, nullptr);
@@ -356,7 +356,7 @@ TEST_F(DrawTest, CurvesAndImageClearEachOther)
     EXPECT_EQ(panel->image(), nullptr);
     EXPECT_FALSE(image_in_plot());
     EXPECT_EQ(curve_items().size(), 1u);
-    EXPECT_FALSE(panel->colour_range->isVisibleTo(panel.get()));
+    EXPECT_FALSE(panel->colour_range()->isVisibleTo(panel.get()));
     // The colour bar stays for the panel's life.
     EXPECT_EQ(panel->colour_bar(), bar);
 }
@@ -367,10 +367,10 @@ TEST_F(DrawTest, RowNamesFollowTheShownImage)
     panel->set_image(make_image({10, 20}, {0, 1, 2}, std::vector<double>(6, 1.0), rows), "f",
                      "", "dB", "c");
     const gui::RowNames expected = {{0.0, "Measured"}, {1.0, "Sum"}, {2.0, "Input 1"}};
-    EXPECT_EQ(panel->left_axis->row_names(), expected);
+    EXPECT_EQ(panel->left_axis()->row_names(), expected);
     panel->set_image(make_image({10, 20}, {0, 1, 2}, std::vector<double>(6, 1.0)), "f", "", "dB",
                      "c");
-    EXPECT_TRUE(panel->left_axis->row_names().empty());
+    EXPECT_TRUE(panel->left_axis()->row_names().empty());
 }
 
 TEST_F(DrawTest, ColourLevelsFollowTheViewIdRules)
@@ -379,15 +379,15 @@ TEST_F(DrawTest, ColourLevelsFollowTheViewIdRules)
         return std::pair(panel->colour_bar()->lowLevel(), panel->colour_bar()->highLevel());
     };
     const auto type = [this](const char* low, const char* high) {
-        panel->z_low->setText(low);
-        panel->z_high->setText(high);
+        panel->z_low()->setText(low);
+        panel->z_high()->setText(high);
         panel->typed_colour_range();
     };
     // Curves first, then the first image with the same id: full range all the same.
     draw(line(0, 1, 0, 1), "same");
     panel->set_image(make_image({1, 2}, {1, 2}, {-30, -10, -20, 0}), "x", "y", "z", "same");
     EXPECT_EQ(levels(), std::pair(-30.0, 0.0));
-    EXPECT_EQ(panel->image_item->lowLevel(), -30.0);
+    EXPECT_EQ(panel->image_item()->lowLevel(), -30.0);
 
     type("-25", "-5");
     ASSERT_EQ(levels(), std::pair(-25.0, -5.0));
@@ -403,8 +403,8 @@ TEST_F(DrawTest, ColourLevelsFollowTheViewIdRules)
     draw(line(1, 10, 1, 10), "new", true, false);
     panel->set_image(make_image({1, 2}, {1, 2}, {-60, -10, -20, 10}), "x", "y", "z", "new");
     EXPECT_EQ(levels(), std::pair(-60.0, 10.0));
-    EXPECT_EQ(panel->z_low->text(), "-60");
-    EXPECT_EQ(panel->z_high->text(), "10");
+    EXPECT_EQ(panel->z_low()->text(), "-60");
+    EXPECT_EQ(panel->z_high()->text(), "10");
 }
 
 TEST_F(DrawTest, AxisNamesOfTheLastDrawAreKept)

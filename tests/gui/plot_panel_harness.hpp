@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/session.hpp"
+#include "files/label.hpp"
 #include "files/template.hpp"
 #include "gui/plot_panel.hpp"
 #include "gui/zoom_box.hpp"
@@ -59,7 +59,7 @@ protected:
                 return table_answer;
             },
             [this] { ++changes; });
-        panel->dialogs.text_input = [this](QWidget*, const QString& title,
+        panel->hooks().text_input = [this](QWidget*, const QString& title,
                                            const QString& prompt) -> std::optional<QString> {
             asked.emplace_back(title.toStdString(), prompt.toStdString());
             // An empty queue or a queued no value is a cancel.
@@ -74,7 +74,7 @@ protected:
             }
             return text;
         };
-        panel->dialogs.exec_menu = [this](QMenu& menu, QPoint at) -> QAction* {
+        panel->hooks().exec_menu = [this](QMenu& menu, QPoint at) -> QAction* {
             ++menus_opened;
             menu_at = at;
             menu_entries.clear();
@@ -95,24 +95,24 @@ protected:
         panel->resize(800, 600);
         panel->show();
         QApplication::processEvents();
-        ASSERT_GT(panel->box->size().width(), 200.0);
-        ASSERT_GT(panel->box->size().height(), 200.0);
+        ASSERT_GT(panel->box()->size().width(), 200.0);
+        ASSERT_GT(panel->box()->size().height(), 200.0);
     }
 
     void TearDown() override { panel.reset(); }
 
     void set_view(double x1, double x2, double y1, double y2)
     {
-        ASSERT_TRUE(panel->box->setRange(plot::Span{x1, x2}, plot::Span{y1, y2}, 0.0));
+        ASSERT_TRUE(panel->box()->setRange(plot::Span{x1, x2}, plot::Span{y1, y2}, 0.0));
     }
 
     // Scene and viewport positions of a view point.
-    QPointF scene(QPointF view) const { return panel->box->mapViewToScene(view); }
+    QPointF scene(QPointF view) const { return panel->box()->mapViewToScene(view); }
     QPoint pixel(QPointF view) const
     {
-        return panel->widget->mapFromScene(scene(view));
+        return panel->widget()->mapFromScene(scene(view));
     }
-    QWidget* viewport() const { return panel->widget->viewport(); }
+    QWidget* viewport() const { return panel->widget()->viewport(); }
 
     files::PlotFormat fmt = files::new_format();
     files::LabelList labels;

@@ -159,20 +159,20 @@ TEST_F(HoverTest, ReadoutSitsOnThePointAndOpensTowardsTheMiddle)
     };
     for (const Case& c : cases) {
         panel->mouse_moved(scene(c.pointer));
-        ASSERT_TRUE(panel->hover_dot->isVisible());
-        ASSERT_TRUE(panel->hover_text->isVisible());
-        ASSERT_EQ(panel->hover_dot->points().size(), 1u);
-        EXPECT_EQ(panel->hover_dot->points()[0], c.point);
-        EXPECT_EQ(panel->hover_text->viewPos(), c.point);
-        EXPECT_EQ(panel->hover_text->anchor(), c.anchor);
+        ASSERT_TRUE(panel->hover_dot()->isVisible());
+        ASSERT_TRUE(panel->hover_text()->isVisible());
+        ASSERT_EQ(panel->hover_dot()->points().size(), 1u);
+        EXPECT_EQ(panel->hover_dot()->points()[0], c.point);
+        EXPECT_EQ(panel->hover_text()->viewPos(), c.point);
+        EXPECT_EQ(panel->hover_text()->anchor(), c.anchor);
         const auto found = panel->nearest_point(c.pointer.x(), c.pointer.y());
-        EXPECT_EQ(panel->hover_text->text().toStdString(), panel->describe(*found));
+        EXPECT_EQ(panel->hover_text()->text().toStdString(), panel->describe(*found));
     }
     // A point exactly on both middle lines: box to the right and below.
     panel->set_curves({make_curve(0, "mid", {5.0}, {5.0})}, "x", "y");
     set_view(0.0, 10.0, 0.0, 10.0);
     panel->mouse_moved(scene({4.0, 4.0}));
-    EXPECT_EQ(panel->hover_text->anchor(), QPointF(0.0, 0.0));
+    EXPECT_EQ(panel->hover_text()->anchor(), QPointF(0.0, 0.0));
 }
 
 TEST_F(HoverTest, HiddenOutsideThePlotAreaAndAfterEveryRedraw)
@@ -183,29 +183,29 @@ TEST_F(HoverTest, HiddenOutsideThePlotAreaAndAfterEveryRedraw)
     // pointer already is, so it goes somewhere else first.
     QTest::mouseMove(viewport(), pixel({2.0, 2.0}));
     QTest::mouseMove(viewport(), pixel({9.0, 9.0}));
-    ASSERT_TRUE(panel->hover_text->isVisible());
-    EXPECT_EQ(panel->hover_dot->points().at(0), QPointF(10.0, 10.0));
+    ASSERT_TRUE(panel->hover_text()->isVisible());
+    EXPECT_EQ(panel->hover_dot()->points().at(0), QPointF(10.0, 10.0));
 
     // Just left of the plot area (over the left axis), however near the curve.
-    const QRectF area = panel->box->sceneBoundingRect();
+    const QRectF area = panel->box()->sceneBoundingRect();
     panel->mouse_moved(QPointF(area.left() - 2.0, area.bottom() - 2.0));
-    EXPECT_FALSE(panel->hover_dot->isVisible());
-    EXPECT_FALSE(panel->hover_text->isVisible());
+    EXPECT_FALSE(panel->hover_dot()->isVisible());
+    EXPECT_FALSE(panel->hover_text()->isVisible());
     panel->mouse_moved(QPointF(area.left() + 2.0, area.bottom() - 2.0));
-    EXPECT_TRUE(panel->hover_text->isVisible());
+    EXPECT_TRUE(panel->hover_text()->isVisible());
     panel->mouse_moved(QPointF(area.left() + 2.0, area.bottom() + 2.0));  // below: bottom axis
-    EXPECT_FALSE(panel->hover_text->isVisible());
+    EXPECT_FALSE(panel->hover_text()->isVisible());
 
     panel->mouse_moved(scene({5.0, 5.0}));
-    ASSERT_TRUE(panel->hover_text->isVisible());
+    ASSERT_TRUE(panel->hover_text()->isVisible());
     panel->set_curves({make_curve(0, "a", {0.0, 10.0}, {0.0, 10.0})}, "x", "y");
-    EXPECT_FALSE(panel->hover_dot->isVisible());
-    EXPECT_FALSE(panel->hover_text->isVisible());
+    EXPECT_FALSE(panel->hover_dot()->isVisible());
+    EXPECT_FALSE(panel->hover_text()->isVisible());
 
     // A panel showing nothing has no readout.
     panel->set_curves({}, "", "");
     panel->mouse_moved(scene({5.0, 5.0}));
-    EXPECT_FALSE(panel->hover_text->isVisible());
+    EXPECT_FALSE(panel->hover_text()->isVisible());
 }
 
 TEST_F(HoverTest, ReadoutOnALogAxisSitsAtTheLogOfThePoint)
@@ -214,11 +214,11 @@ TEST_F(HoverTest, ReadoutOnALogAxisSitsAtTheLogOfThePoint)
                       true);
     set_view(0.5, 3.5, -4.0, 0.0);
     panel->mouse_moved(scene({1.9, -3.0}));
-    ASSERT_TRUE(panel->hover_dot->isVisible());
-    const QPointF at = panel->hover_dot->points().at(0);
+    ASSERT_TRUE(panel->hover_dot()->isVisible());
+    const QPointF at = panel->hover_dot()->points().at(0);
     EXPECT_DOUBLE_EQ(at.x(), 2.0);
     EXPECT_DOUBLE_EQ(at.y(), -2.0);
-    EXPECT_EQ(panel->hover_text->text(), QStringLiteral("psd\nx: 100\ny: 0.01"));
+    EXPECT_EQ(panel->hover_text()->text(), QStringLiteral("psd\nx: 100\ny: 0.01"));
 }
 
 }  // namespace

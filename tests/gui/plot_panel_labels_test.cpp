@@ -29,7 +29,7 @@ protected:
             }
             EXPECT_EQ(dot->zValue(), 50.0);
             EXPECT_EQ(note->zValue(), 50.0);
-            EXPECT_TRUE(panel->box->contains(dot));
+            EXPECT_TRUE(panel->box()->contains(dot));
             EXPECT_EQ(dot->points().size(), 1u);
             EXPECT_EQ(dot->points().at(0), note->viewPos());
             texts.push_back(note->text().toStdString());
@@ -157,11 +157,11 @@ TEST_F(LabelTest, LabelNearCountsScreenPixelsStrictlyUnderTwenty)
                       "x", "y");
     const auto set_exact_view = [&] {
         for (int i = 0; i < 4; ++i) {
-            set_view(0.0, panel->box->size().width() * p, 0.0, panel->box->size().height() * p);
+            set_view(0.0, panel->box()->size().width() * p, 0.0, panel->box()->size().height() * p);
         }
     };
     set_exact_view();
-    ASSERT_EQ(panel->box->viewPixelSize(), QPointF(p, p));
+    ASSERT_EQ(panel->box()->viewPixelSize(), QPointF(p, p));
     labels = {{0, 1.0, "", std::nullopt}, {0, 1.0, "same", std::nullopt}};
     EXPECT_EQ(panel->label_near(1.0 + 19.0 * p, 1.0), &labels[0]);  // the earlier of two
     EXPECT_EQ(panel->label_near(1.0 - 20.0 * p, 1.0), nullptr);

@@ -15,14 +15,14 @@ protected:
     // The menu a right click at a view point would open, entry by entry.
     std::vector<Entry> menu_at_view(QPointF at)
     {
-        QMenu* menu = panel->make_menu(at.x(), at.y());
+        const std::unique_ptr<QMenu> menu = panel->make_menu(at.x(), at.y());
+        // Parented, so the window's style sheet reaches it.
         EXPECT_EQ(menu->parent(), panel.get());
         std::vector<Entry> entries;
         for (QAction* action : menu->actions()) {
             entries.push_back(
                 {action->text().toStdString(), action->isSeparator(), action->isEnabled()});
         }
-        delete menu;
         return entries;
     }
 
@@ -73,8 +73,8 @@ TEST_F(MenuTest, OnlyARightClickInsideThePlotAreaOpensAMenu)
     EXPECT_EQ(menus_opened, 0);
 
     // Over the left axis.
-    const QRectF area = panel->box->sceneBoundingRect();
-    const QPoint axis = panel->widget->mapFromScene(QPointF(area.left() - 5.0, area.center().y()));
+    const QRectF area = panel->box()->sceneBoundingRect();
+    const QPoint axis = panel->widget()->mapFromScene(QPointF(area.left() - 5.0, area.center().y()));
     QTest::mouseClick(viewport(), Qt::RightButton, {}, axis);
     EXPECT_EQ(menus_opened, 0);
 
@@ -86,7 +86,7 @@ TEST_F(MenuTest, OnlyARightClickInsideThePlotAreaOpensAMenu)
 
 TEST_F(MenuTest, AClickEventIsAcceptedOnlyWhenItOpensTheMenu)
 {
-    const QRectF area = panel->box->sceneBoundingRect();
+    const QRectF area = panel->box()->sceneBoundingRect();
     const QPointF inside = area.center();
     plot::ClickEvent left(Qt::LeftButton, inside, QPointF(10.4, 20.6));
     panel->mouse_clicked(left);
@@ -119,7 +119,7 @@ TEST_F(MenuTest, EntriesUseWhatWasFoundWhenTheMenuWasBuilt)
     choose = "Select range for metrics";
     const QPoint at = pixel({6.0, 9.0});
     QTest::mouseClick(viewport(), Qt::RightButton, {}, at);
-    const double vx = panel->box->mapSceneToView(panel->widget->mapToScene(at)).x();
+    const double vx = panel->box()->mapSceneToView(panel->widget()->mapToScene(at)).x();
     ASSERT_TRUE(panel->range());
     EXPECT_NEAR(panel->range()->first, vx - 1.0, 1e-9);
     EXPECT_NEAR(panel->range()->second, vx + 1.0, 1e-9);
@@ -137,8 +137,8 @@ TEST_F(MenuTest, EntriesUseWhatWasFoundWhenTheMenuWasBuilt)
     choose = "Fit all";
     set_view(1.0, 2.0, 1.0, 2.0);
     right_click({1.5, 1.5});
-    EXPECT_LT(panel->box->viewRange().x.low, 0.0);
-    EXPECT_GT(panel->box->viewRange().x.high, 10.0);
+    EXPECT_LT(panel->box()->viewRange().x.low, 0.0);
+    EXPECT_GT(panel->box()->viewRange().x.high, 10.0);
 }
 
 TEST_F(MenuTest, NoMenuIsLeftBehindAfterUse)

@@ -17,8 +17,8 @@ protected:
     std::vector<std::string> header() const
     {
         std::vector<std::string> names;
-        for (int j = 0; j < panel->table->columnCount(); ++j) {
-            const QTableWidgetItem* item = panel->table->horizontalHeaderItem(j);
+        for (int j = 0; j < panel->table()->columnCount(); ++j) {
+            const QTableWidgetItem* item = panel->table()->horizontalHeaderItem(j);
             names.push_back(item ? item->text().toStdString() : std::string("?"));
         }
         return names;
@@ -26,16 +26,16 @@ protected:
     std::vector<std::vector<std::string>> cells() const
     {
         std::vector<std::vector<std::string>> rows;
-        for (int i = 0; i < panel->table->rowCount(); ++i) {
+        for (int i = 0; i < panel->table()->rowCount(); ++i) {
             rows.emplace_back();
-            for (int j = 0; j < panel->table->columnCount(); ++j) {
-                const QTableWidgetItem* item = panel->table->item(i, j);
+            for (int j = 0; j < panel->table()->columnCount(); ++j) {
+                const QTableWidgetItem* item = panel->table()->item(i, j);
                 rows.back().push_back(item ? item->text().toStdString() : std::string("?"));
             }
         }
         return rows;
     }
-    bool table_shown() const { return !panel->table->isHidden(); }
+    bool table_shown() const { return !panel->table()->isHidden(); }
 };
 
 TEST_F(RangeTest, StartRangeTakesAFifthOfTheViewAroundTheClick)
@@ -68,26 +68,26 @@ TEST_F(RangeTest, SetRangeSortsDrawsTheBandAndFillsTheTable)
     EXPECT_EQ(cells(), table_answer.rows);
     // No row numbers, cells that cannot be edited, columns sized to their texts with the last
     // one filling the rest.
-    EXPECT_TRUE(panel->table->verticalHeader()->isHidden());
-    EXPECT_EQ(panel->table->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(panel->table->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
-    EXPECT_TRUE(panel->table->horizontalHeader()->stretchLastSection());
-    EXPECT_EQ(panel->table->maximumHeight(), 170);
+    EXPECT_TRUE(panel->table()->verticalHeader()->isHidden());
+    EXPECT_EQ(panel->table()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(panel->table()->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    EXPECT_TRUE(panel->table()->horizontalHeader()->stretchLastSection());
+    EXPECT_EQ(panel->table()->maximumHeight(), 170);
 
     plot::LinearRegionItem* band = panel->region();
     ASSERT_NE(band, nullptr);
     EXPECT_EQ(band->region(), std::make_pair(2.0, 5.0));
     EXPECT_EQ(band->zValue(), 20.0);
-    EXPECT_TRUE(panel->box->contains(band));
+    EXPECT_TRUE(panel->box()->contains(band));
     // It never counts for fitting.
-    EXPECT_FALSE(panel->box->childrenBounds().has_value());
+    EXPECT_FALSE(panel->box()->childrenBounds().has_value());
 
     // A range with nothing measurable: the header alone, still shown.
     table_answer = {{"Channel", "Range", "Band RMS", "Peak PSD"}, {}};
     panel->set_range(-1.0, -0.5);
     EXPECT_TRUE(table_shown());
     EXPECT_EQ(header(), (std::vector<std::string>{"Channel", "Range", "Band RMS", "Peak PSD"}));
-    EXPECT_EQ(panel->table->rowCount(), 0);
+    EXPECT_EQ(panel->table()->rowCount(), 0);
     EXPECT_NE(panel->region(), nullptr);
 }
 
@@ -104,7 +104,7 @@ TEST_F(RangeTest, ClearRangeRemovesTheBandAndHidesTheTable)
     panel->clear_range();
     EXPECT_FALSE(panel->range());
     EXPECT_EQ(panel->region(), nullptr);
-    EXPECT_FALSE(panel->box->contains(band));
+    EXPECT_FALSE(panel->box()->contains(band));
     EXPECT_FALSE(table_shown());
     EXPECT_EQ(table_calls.size(), 1u);
     EXPECT_EQ(cells(), (std::vector<std::vector<std::string>>{{"a"}}));  // kept while hidden
@@ -178,7 +178,7 @@ TEST_F(RangeTest, DraggingTheBandStoresItsNewEnds)
     EXPECT_EQ(*panel->range(), std::make_pair(low, high));
     ASSERT_EQ(table_calls.size(), 1u);
     EXPECT_EQ(table_calls[0], std::make_pair(low, high));
-    EXPECT_EQ(panel->box->viewRange().x, (plot::Span{0.0, 10.0}));  // the view did not pan
+    EXPECT_EQ(panel->box()->viewRange().x, (plot::Span{0.0, 10.0}));  // the view did not pan
 
     // On a log axis the new ends are 10 raised to the band's view ends, without a bound.
     panel->set_curves({make_curve(0, "a", {1.0, 1e3}, {1.0, 1.0})}, "f", "P", true);

@@ -63,12 +63,12 @@ std::vector<QString> toolbar_texts(const gui::PlotPanel& panel)
 
 TEST_F(PanelTest, StartsEmptyWithZoomBoxChecked)
 {
-    ASSERT_EQ(panel->zoom_buttons.size(), 4u);
-    EXPECT_TRUE(panel->zoom_buttons[0].second->isChecked());
+    ASSERT_EQ(panel->zoom_buttons().size(), 4u);
+    EXPECT_TRUE(panel->zoom_buttons()[0].second->isChecked());
     for (std::size_t i = 1; i < 4; ++i) {
-        EXPECT_FALSE(panel->zoom_buttons[i].second->isChecked());
+        EXPECT_FALSE(panel->zoom_buttons()[i].second->isChecked());
     }
-    EXPECT_EQ(panel->box->zoom(), "free");
+    EXPECT_EQ(panel->box()->zoom(), "free");
     EXPECT_TRUE(panel->curves().empty());
     EXPECT_EQ(panel->image(), nullptr);
     EXPECT_EQ(panel->view_id(), std::nullopt);
@@ -81,19 +81,19 @@ TEST_F(PanelTest, StartsEmptyWithZoomBoxChecked)
     EXPECT_FALSE(panel->x_log());
     EXPECT_FALSE(panel->y_log());
     EXPECT_EQ(panel->colour_bar(), nullptr);
-    EXPECT_FALSE(panel->table->isVisibleTo(panel.get()));
-    EXPECT_FALSE(panel->colour_range->isVisibleTo(panel.get()));
-    EXPECT_FALSE(panel->legend->isVisible());
-    EXPECT_EQ(panel->legend->offset(), QPointF(-10, 10));
-    EXPECT_FALSE(panel->hover_dot->isVisible());
-    EXPECT_FALSE(panel->hover_text->isVisible());
+    EXPECT_FALSE(panel->table()->isVisibleTo(panel.get()));
+    EXPECT_FALSE(panel->colour_range()->isVisibleTo(panel.get()));
+    EXPECT_FALSE(panel->legend()->isVisible());
+    EXPECT_EQ(panel->legend()->offset(), QPointF(-10, 10));
+    EXPECT_FALSE(panel->hover_dot()->isVisible());
+    EXPECT_FALSE(panel->hover_text()->isVisible());
     EXPECT_FALSE(panel->with_scales());
     EXPECT_FALSE(panel->with_log());
     // The plot widget fills the room between toolbar and table.
-    EXPECT_EQ(panel->layout()->itemAt(1)->widget(), panel->widget);
-    EXPECT_EQ(panel->layout()->itemAt(2)->widget(), panel->table);
-    EXPECT_EQ(panel->table->maximumHeight(), 170);
-    EXPECT_EQ(panel->table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(panel->layout()->itemAt(1)->widget(), panel->widget());
+    EXPECT_EQ(panel->layout()->itemAt(2)->widget(), panel->table());
+    EXPECT_EQ(panel->table()->maximumHeight(), 170);
+    EXPECT_EQ(panel->table()->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 TEST_F(PanelTest, ToolbarReadsLeftToRight)
@@ -105,20 +105,20 @@ TEST_F(PanelTest, ToolbarReadsLeftToRight)
         "<field>",      "Full range",                QString::fromUtf8("Format…"),
     };
     EXPECT_EQ(toolbar_texts(*panel), want);
-    EXPECT_EQ(panel->full_range_button->toolTip(),
+    EXPECT_EQ(panel->full_range_button()->toolTip(),
               "Colours from the lowest to the highest value in the image");
-    for (QLineEdit* field : {panel->z_low, panel->z_high}) {
+    for (QLineEdit* field : {panel->z_low(), panel->z_high()}) {
         EXPECT_EQ(field->width(), 70);
         EXPECT_EQ(field->minimumWidth(), 70);
         EXPECT_EQ(field->maximumWidth(), 70);
         EXPECT_NE(qobject_cast<const QDoubleValidator*>(field->validator()), nullptr);
         EXPECT_TRUE(field->text().isEmpty());
     }
-    EXPECT_NE(panel->z_low->validator(), panel->z_high->validator());
+    EXPECT_NE(panel->z_low()->validator(), panel->z_high()->validator());
     // The table matches the buttons' texts with the modes.
-    ASSERT_EQ(gui::ZOOM_MODES.size(), panel->zoom_buttons.size());
+    ASSERT_EQ(gui::ZOOM_MODES.size(), panel->zoom_buttons().size());
     for (std::size_t i = 0; i < gui::ZOOM_MODES.size(); ++i) {
-        EXPECT_EQ(panel->zoom_buttons[i].first, gui::ZOOM_MODES[i].first);
+        EXPECT_EQ(panel->zoom_buttons()[i].first, gui::ZOOM_MODES[i].first);
     }
     EXPECT_EQ(gui::ZOOM_MODES[0].first, "free");
     EXPECT_EQ(gui::ZOOM_MODES[3].first, "pan");
@@ -133,16 +133,16 @@ TEST_F(PanelTest, ZoomButtonsSetTheMode)
     } presses[] = {{2, "vertical"}, {2, "vertical"}, {1, "horizontal"}, {3, "pan"}, {0, "free"}};
     for (const auto& press : presses) {
         SCOPED_TRACE(press.mode);
-        panel->zoom_buttons[press.button].second->click();
-        EXPECT_EQ(panel->box->zoom(), press.mode);
-        for (std::size_t i = 0; i < panel->zoom_buttons.size(); ++i) {
-            EXPECT_EQ(panel->zoom_buttons[i].second->isChecked(), i == press.button);
+        panel->zoom_buttons()[press.button].second->click();
+        EXPECT_EQ(panel->box()->zoom(), press.mode);
+        for (std::size_t i = 0; i < panel->zoom_buttons().size(); ++i) {
+            EXPECT_EQ(panel->zoom_buttons()[i].second->isChecked(), i == press.button);
         }
     }
     // The mode survives redraws.
-    panel->zoom_buttons[3].second->click();
+    panel->zoom_buttons()[3].second->click();
     draw({make_curve(0, "a", {0, 1}, {0, 1})}, "a");
-    EXPECT_EQ(panel->box->zoom(), "pan");
+    EXPECT_EQ(panel->box()->zoom(), "pan");
 }
 
 TEST_F(PanelTest, ConversionsFollowTheLogFlags)
@@ -164,8 +164,8 @@ TEST_F(PanelTest, ConversionsFollowTheLogFlags)
 
 TEST_F(PanelTest, DropsReachThePage)
 {
-    EXPECT_FALSE(panel->widget->acceptDrops());
-    EXPECT_FALSE(panel->widget->viewport()->acceptDrops());
+    EXPECT_FALSE(panel->widget()->acceptDrops());
+    EXPECT_FALSE(panel->widget()->viewport()->acceptDrops());
 }
 
 // --- plot format -----------------------------------------------------------------------------
@@ -198,13 +198,13 @@ TEST_F(PanelTest, ApplyFormatPutsTheRecordOnThePlot)
         fmt.label_size = 13;
         fmt.tick_size = 7;
         draw({make_curve(0, "a", {0, 1e6}, {0, 3e6})}, "a");
-        EXPECT_EQ(panel->plot->title(), c.shown_title);
-        EXPECT_EQ(panel->plot->bottomAxis()->label(), c.shown_x);
-        EXPECT_EQ(panel->plot->leftAxis()->label(), c.shown_y);
+        EXPECT_EQ(panel->plot()->title(), c.shown_title);
+        EXPECT_EQ(panel->plot()->bottomAxis()->label(), c.shown_x);
+        EXPECT_EQ(panel->plot()->leftAxis()->label(), c.shown_y);
         QFont label_font;
         label_font.setPointSizeF(13);
-        EXPECT_DOUBLE_EQ(panel->plot->bottomAxis()->labelHeight(), QFontMetricsF(label_font).height());
-        for (plot::AxisItem* axis : {panel->plot->bottomAxis(), panel->plot->leftAxis()}) {
+        EXPECT_DOUBLE_EQ(panel->plot()->bottomAxis()->labelHeight(), QFontMetricsF(label_font).height());
+        for (plot::AxisItem* axis : {panel->plot()->bottomAxis(), panel->plot()->leftAxis()}) {
             EXPECT_EQ(axis->tickFont().family(), "Segoe UI");
             EXPECT_EQ(axis->tickFont().pointSize(), 7);
             EXPECT_EQ(axis->grid(), c.grid ? std::optional(0.18) : std::nullopt);
@@ -212,7 +212,7 @@ TEST_F(PanelTest, ApplyFormatPutsTheRecordOnThePlot)
     }
     // Tick texts show the values themselves, never scaled with an SI prefix.
     bool millions = false;
-    for (const auto& tick : panel->plot->leftAxis()->ticks()) {
+    for (const auto& tick : panel->plot()->leftAxis()->ticks()) {
         millions = millions || tick.text == "1000000" || tick.text == "2000000";
     }
     EXPECT_TRUE(millions);
@@ -224,7 +224,7 @@ TEST_F(PanelTest, ApplyFormatShowsOnAGrabbedPanel)
     const auto title_ink = [this] {
         const QImage image = panel->grab().toImage();
         // The middle of the band: the legend sits at the right, tick texts at the left.
-        const QRect geometry = panel->widget->geometry();
+        const QRect geometry = panel->widget()->geometry();
         const QRect band(geometry.left() + geometry.width() / 4, geometry.top(),
                          geometry.width() / 2, 30);
         const QColor text = gui::to_qcolor(gui::TEXT);
@@ -257,13 +257,13 @@ TEST_F(PanelTest, OwnItemsAreDrawnInTheirColoursAndOrder)
     panel->set_range(6, 7);
     // The readout on the second label's point: the hover dot lies above the label's dot. In
     // the lower left its text box opens up and to the right, so the dot's lower left is clear.
-    panel->mouse_moved(panel->box->mapViewToScene(QPointF(2, 2)));
-    ASSERT_TRUE(panel->hover_dot->isVisible());
+    panel->mouse_moved(panel->box()->mapViewToScene(QPointF(2, 2)));
+    ASSERT_TRUE(panel->hover_dot()->isVisible());
 
     const QImage image = panel->grab().toImage();
     const auto pixel_at = [&](QPointF view, QPoint offset) {
-        const QPoint in_viewport = panel->widget->mapFromScene(panel->box->mapViewToScene(view));
-        return image.pixelColor(panel->widget->viewport()->mapTo(panel.get(), in_viewport) + offset);
+        const QPoint in_viewport = panel->widget()->mapFromScene(panel->box()->mapViewToScene(view));
+        return image.pixelColor(panel->widget()->viewport()->mapTo(panel.get(), in_viewport) + offset);
     };
     // The band's translucent blue over the white plot area.
     const double alpha = 0x22 / 255.0;
@@ -291,7 +291,7 @@ TEST_F(PanelTest, OwnItemsAreDrawnInTheirColoursAndOrder)
         EXPECT_NEAR(got.green(), c.colour.green(), 3);
         EXPECT_NEAR(got.blue(), c.colour.blue(), 3);
     }
-    EXPECT_EQ(panel->hover_dot->size(), 9.0);
+    EXPECT_EQ(panel->hover_dot()->size(), 9.0);
 }
 
 TEST_F(PanelTest, LeftAxisWidthFitsTheRowNames)
@@ -302,13 +302,13 @@ TEST_F(PanelTest, LeftAxisWidthFitsTheRowNames)
     panel->set_image(make_image({1, 2}, {0, 1}, {1, 2, 3, 4}, rows), "f", "", "dB", "c");
     const QFontMetricsF metrics(QFont("Segoe UI", 10));
     const double widest = metrics.horizontalAdvance("Input with a long name");
-    EXPECT_DOUBLE_EQ(panel->left_axis->preferredThickness(),
-                     widest + panel->left_axis->labelHeight() + 16.0);
-    EXPECT_GT(panel->left_axis->labelHeight(), 0.0);
+    EXPECT_DOUBLE_EQ(panel->left_axis()->preferredThickness(),
+                     widest + panel->left_axis()->labelHeight() + 16.0);
+    EXPECT_GT(panel->left_axis()->labelHeight(), 0.0);
     // Back to curves, the axis sizes itself to its numbers.
     draw({make_curve(0, "a", {0, 1}, {0, 1})}, "b");
-    EXPECT_LT(panel->left_axis->preferredThickness(),
-              widest + panel->left_axis->labelHeight() + 16.0);
+    EXPECT_LT(panel->left_axis()->preferredThickness(),
+              widest + panel->left_axis()->labelHeight() + 16.0);
 }
 
 TEST_F(PanelTest, SetFormatMergesInPlaceAndReportsOnce)
@@ -330,9 +330,9 @@ TEST_F(PanelTest, SetFormatMergesInPlaceAndReportsOnce)
     EXPECT_EQ(fmt.line_width, 3.0);
     EXPECT_EQ(fmt.extra["kept"], 1);
     // The panel draws nothing itself: the page's refresh shows the edit.
-    EXPECT_EQ(panel->plot->title(), "");
+    EXPECT_EQ(panel->plot()->title(), "");
     draw({make_curve(0, "a", {0, 1}, {0, 1})}, "a");
-    EXPECT_EQ(panel->plot->title(), "New");
+    EXPECT_EQ(panel->plot()->title(), "New");
 }
 
 TEST_F(PanelTest, FormatButtonRunsTheDialogWithThePanelsFlags)
@@ -349,7 +349,7 @@ TEST_F(PanelTest, FormatButtonRunsTheDialogWithThePanelsFlags)
         changes = 0;
         make_panel(c.with_scales, c.with_log);
         int runs = 0;
-        panel->dialogs.exec_dialog = [&](QDialog& dialog) {
+        panel->hooks().exec_dialog = [&](QDialog& dialog) {
             ++runs;
             auto* format = qobject_cast<gui::FormatDialog*>(&dialog);
             EXPECT_NE(format, nullptr);
@@ -363,7 +363,7 @@ TEST_F(PanelTest, FormatButtonRunsTheDialogWithThePanelsFlags)
             format->x_log->setChecked(true);
             return int(c.accept ? QDialog::Accepted : QDialog::Rejected);
         };
-        panel->format_button->click();
+        panel->format_button()->click();
         EXPECT_EQ(runs, 1);
         if (c.accept) {
             EXPECT_EQ(changes, 1);
@@ -386,11 +386,12 @@ TEST_F(PanelTest, CancelAfterLoadingATemplateChangesNothing)
     files::save_template(path.toStdString(), saved);
     fmt.title = "Mine";
     const files::PlotFormat before = fmt;
-    panel->dialogs.exec_dialog = [&](QDialog& dialog) {
+    panel->hooks().exec_dialog = [&](QDialog& dialog) {
         auto* format = qobject_cast<gui::FormatDialog*>(&dialog);
         EXPECT_NE(format, nullptr);
         if (format != nullptr) {
-            format->hooks.open_file_name = [&](QWidget*, const QString&, const QString&) {
+            format->hooks.open_file_name = [&](QWidget*, const QString&, const QString&,
+                                               const QString&) {
                 return path;
             };
             format->ask_load();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -194,3 +195,34 @@ TEST(PlotLook, PlotsAreWhiteWithAxesInTheTextColour)
 }
 
 }  // namespace
+
+TEST(Theme, PanelColoursParseAndLayersStackAboveTheData)
+{
+    struct Colour {
+        std::string_view text;
+        int alpha;
+        const char* why;
+    };
+    const Colour colours[] = {
+        {gui::LEGEND_FILL, 0xd0, "the legend lets curves show through"},
+        {gui::HOVER_FILL, 0xf0, "the hover box is nearly opaque"},
+        {gui::HOVER_BORDER, 255, "a border without alpha"},
+        {gui::LABEL_FILL, 0xe0, "label notes"},
+        {gui::DOT_OUTLINE, 255, "dot outlines"},
+        {gui::REGION_FILL, 0x22, "the range band is faint"},
+        {gui::REGION_HOVER_FILL, 0x33, "and a little less so under the mouse"},
+    };
+    for (const Colour& c : colours) {
+        const std::optional<QColor> parsed = gui::parse_colour(c.text);
+        ASSERT_TRUE(parsed.has_value()) << c.why;
+        EXPECT_EQ(parsed->alpha(), c.alpha) << c.why;
+    }
+    EXPECT_EQ(gui::parse_colour(gui::REGION_FILL)->rgb(), gui::to_qcolor(gui::ACCENT).rgb());
+    EXPECT_LT(0.0, gui::REGION_Z);
+    EXPECT_LT(gui::REGION_Z, gui::LABEL_Z);
+    EXPECT_LT(gui::LABEL_Z, gui::HOVER_Z);
+    // The plot's own texts use the family the style sheet gives every widget.
+    EXPECT_NE(gui::STYLE.find("font-family: '" + std::string(gui::FONT_FAMILY) + "';"),
+              std::string_view::npos);
+    EXPECT_EQ(gui::font_family().toStdString(), std::string(gui::FONT_FAMILY));
+}
