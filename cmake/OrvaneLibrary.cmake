@@ -1,13 +1,17 @@
-# orvane_library(NAME FOLDER [DEPS ...]): one static library per source folder, made from
-# every .cpp file in it. Headers are included as "folder/name.hpp" from src/.
+# orvane_library(NAME FOLDER [DEPS ...] [PRIVATE DEPS ...]): one static library per source
+# folder, made from every .cpp file in it but a main.cpp (a program's entry, built into its
+# executable). Headers are included as "folder/name.hpp" from src/. Dependencies after PRIVATE
+# serve the folder's own sources only: its headers never expose them.
 function(orvane_library name folder)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     # A folder with headers only (or none yet) still gives a target to link against.
+    list(REMOVE_ITEM ARGN PRIVATE)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} INTERFACE ${ARGN})

@@ -5,7 +5,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-#include "app_info.hpp"
+#include "app/app_info.hpp"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,0 +1,3 @@
+#pragma once
+// A signal-processing header that reaches for Qt: the layering check must refuse it.
+#include <QString>
