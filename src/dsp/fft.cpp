@@ -3,13 +3,18 @@
 #include <fftw3.h>
 
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 namespace dsp {
 
 RealFft::RealFft(Index n, int outputs) : n_(n) {
-    if (n < 1 || outputs < 1) throw std::bad_alloc();
+    // A caller's mistake, not a lack of memory: the callers check block sizes first.
+    if (n < 1 || n > std::numeric_limits<int>::max())
+        throw std::invalid_argument("RealFft: " + std::to_string(n) + " points");
+    if (outputs < 1) throw std::invalid_argument("RealFft: " + std::to_string(outputs) + " outputs");
     const auto lines = static_cast<size_t>(n / 2 + 1);
     in_ = static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<size_t>(n)));
     if (!in_) throw std::bad_alloc();

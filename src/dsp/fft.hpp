@@ -14,7 +14,9 @@ class RealFft {
 public:
     // A transform of n >= 1 real points giving n / 2 + 1 complex lines, with `outputs`
     // separate output buffers (slots), so that the spectra of several blocks can be held at
-    // once (a reference and its response) while one plan serves them all.
+    // once (a reference and its response) while one plan serves them all. std::invalid_argument
+    // for n < 1, n beyond FFTW's int or outputs < 1; std::bad_alloc when the buffers or the
+    // plan cannot be made.
     explicit RealFft(Index n, int outputs = 1);
     ~RealFft();
     RealFft(const RealFft&) = delete;

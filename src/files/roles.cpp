@@ -69,7 +69,8 @@ SignalMatrix signal_matrix(const Session& session, const ChannelList& indices) {
         for (Index j = 0; j < cols; ++j) {
             const ChannelRecord& c = session.channels[static_cast<std::size_t>(indices[j])];
             file_of_channel(indices[j]).x.visit_column(c.column, [&](const auto& v) {
-                // The product in the samples' own type, as the analyses are specified.
+                // The product in the samples' own type, so that a calibrated sample is the same
+                // number here as in every other calibrated view of the channel.
                 using T = std::decay_t<decltype(v(0))>;
                 const T cal = static_cast<T>(c.cal);
                 for (Index i = 0; i < rows; ++i) m(i, j) = static_cast<Out>(v(i) * cal);

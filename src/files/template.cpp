@@ -41,7 +41,9 @@ bool is_format_key(std::string_view key) {
     return std::find(FORMAT_KEYS.begin(), FORMAT_KEYS.end(), key) != FORMAT_KEYS.end();
 }
 
-// Shortest round-trip digits, written the way Python's repr writes a float.
+// The shortest digits that read back as `v`, in fixed notation (always with a point and at
+// least one decimal) for decimal exponents from -4 up to 15, else as one digit, the others
+// after a point, and a signed exponent of at least two digits: 0.0001, 12.0, 1e-05, 1.5e+16.
 std::string float_literal(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
@@ -77,9 +79,10 @@ std::string float_literal(double v) {
     return sign + out;
 }
 
-// Code points Python leaves escaped in a text's literal (control, format and private-use
-// characters, separators other than the plain space; unassigned code points are shown as
-// they are, which needs no character tables).
+// Whether a text literal shows a code point as it is. Control, format and private-use
+// characters and separators other than the plain space are escaped instead, since they would
+// be invisible or move the text around in a message box; unassigned code points are shown as
+// they are, which needs no character tables.
 bool printable(char32_t c) {
     if (c < 0x20 || (c >= 0x7f && c <= 0xa0) || c == 0xad) return false;
     if ((c >= 0x2000 && c <= 0x200f) || (c >= 0x2028 && c <= 0x202f)) return false;

@@ -198,7 +198,7 @@ TEST(Coherence, AnyBlockLineAndResponseCountMatchesDirectSums) {
     }
 }
 
-// Against plain numpy sums (see golden/make_golden.py).
+// Against plain sums computed independently of this code (golden/make_golden.py).
 TEST(Coherence, MatchesReferenceSums) {
     const auto signals = golden::read("signals.txt").at(0);
     const VectorXd x = signals.array("x").col(0);

@@ -67,4 +67,20 @@ TEST(RealFft, ExecuteFromRefusesAnInputOffACacheLineBoundary) {
     EXPECT_EQ(fft.execute_from(in.data)[0], std::complex<double>(16.0, 0.0));
 }
 
+TEST(RealFft, RefusesBadSizesAsBadArguments) {
+    struct Bad {
+        Index n;
+        int outputs;
+        const char* why;
+    };
+    const Bad cases[] = {
+        {0, 1, "no points"},
+        {-4, 1, "a negative size"},
+        {Index{1} << 31, 1, "more points than FFTW's int holds"},
+        {8, 0, "no output buffer"},
+    };
+    for (const Bad& c : cases) EXPECT_THROW(dsp::RealFft(c.n, c.outputs), std::invalid_argument) << c.why;
+    EXPECT_EQ(dsp::RealFft(1).lines(), 1);
+}
+
 }  // namespace

@@ -209,7 +209,7 @@ TEST(CrossSpectralMatrix, PartsOfDifferentWidthsGiveTheMatrixOfTheirColumnsInOrd
 
 class MimoGolden : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(MimoGolden, CrossSpectraTransferFunctionsAndContributionsMatchNumpy) {
+TEST_P(MimoGolden, CrossSpectraTransferFunctionsAndContributionsMatchReferenceValues) {
     static const std::vector<golden::Case> cases = golden::read("mimo.txt");
     const golden::Case* found = nullptr;
     for (const golden::Case& c : cases)

@@ -346,7 +346,7 @@ TEST(WelchPsd, AnyBlockAndLineCountIsTheMeanOfDirectBlockDensities) {
     }
 }
 
-// Against scipy.signal (see golden/make_golden.py).
+// Against reference values computed independently of this code (golden/make_golden.py).
 class Golden : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -365,7 +365,7 @@ private:
 
 constexpr double GOLDEN_TOLERANCE = 1e-12;
 
-TEST_F(Golden, WelchMatchesScipy) {
+TEST_F(Golden, WelchMatchesReferenceValues) {
     const MatrixXd& x = signals().array("x");
     const VectorXd xi = signals().array("xi").col(0);
     const std::vector<float> xf = as_vector<float>(signals().array("xf").col(0));
@@ -392,7 +392,7 @@ TEST_F(Golden, WelchMatchesScipy) {
     }
 }
 
-TEST_F(Golden, SpectrogramMatchesScipy) {
+TEST_F(Golden, SpectrogramMatchesReferenceValues) {
     const MatrixXd& x = signals().array("x");
     const auto cases = golden::read("spectrogram.txt");
     ASSERT_FALSE(cases.empty());

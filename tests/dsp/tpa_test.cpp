@@ -33,9 +33,10 @@ dsp::TpaResult tpa(const ComplexLines& H_a, const ComplexLines& H_y, const Matri
                                             dsp::matrix_view(y_op), 1000.0, nfft, overlap);
 }
 
-// Against numpy (make_mimo_golden.py): np.linalg.pinv with rcond 1e-15, including a line
+// Against reference values computed independently of this code (golden/make_mimo_golden.py):
+// a pseudo-inverse that drops singular values below 1e-15 times the largest, including a line
 // where H_a is zero and one where its rows are linearly dependent.
-TEST(TpaFromTransferFunctions, MatchesNumpy) {
+TEST(TpaFromTransferFunctions, MatchesReferenceValues) {
     const golden::Case* found = nullptr;
     static const std::vector<golden::Case> cases = golden::read("mimo.txt");
     for (const golden::Case& c : cases)
