@@ -142,7 +142,8 @@ void PlotPanel::apply_format()
     }
 
     if (!left_axis_->row_names().empty()) {
-        const QFontMetricsF metrics(tick_font);
+        // Measured in the font the axis paints with.
+        const QFontMetricsF metrics(left_axis_->tickFont());
         double widest = 0.0;
         for (const auto& [position, name] : left_axis_->row_names()) {
             widest = std::max(widest, metrics.horizontalAdvance(name));

@@ -1,6 +1,7 @@
 #include "plot/legend_item.hpp"
 
 #include "plot/curve_item.hpp"
+#include "plot/resolved_font.hpp"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -18,7 +19,7 @@ constexpr double ROW_GAP = 2.0;
 
 }  // namespace
 
-LegendItem::LegendItem(QGraphicsItem* parent) : QGraphicsWidget(parent) {
+LegendItem::LegendItem(QGraphicsItem* parent) : QGraphicsWidget(parent), font_(resolvedFont(QFont())) {
     setFlag(QGraphicsItem::ItemHasNoContents, false);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
@@ -47,7 +48,7 @@ void LegendItem::setTextColour(QColor colour) {
 }
 
 void LegendItem::setFont(const QFont& font) {
-    font_ = font;
+    font_ = resolvedFont(font);
     relayout();
 }
 

@@ -28,7 +28,10 @@ public:
     void setBrush(const QBrush& brush);    // background
     void setBorder(const QPen& pen);
     void setTextColour(QColor colour);
+    // Fields left open come from the application font; the entries are measured and painted in
+    // the resolved font (see resolved_font.hpp).
     void setFont(const QFont& font);
+    QFont font() const { return font_; }
 
     void addItem(CurveItem* curve, const QString& name);   // plain text name
     void removeItem(CurveItem* curve);
@@ -54,7 +57,7 @@ private:
     QBrush brush_{QColor(255, 255, 255, 208)};
     QPen border_{Qt::NoPen};
     QColor textColour_{0x33, 0x33, 0x33};
-    QFont font_;
+    QFont font_;   // resolved
     QSizeF size_;
     QRectF area_;
 };

@@ -1,5 +1,6 @@
 #include "plot/text_item.hpp"
 
+#include "plot/resolved_font.hpp"
 #include "plot/view_box.hpp"
 
 #include <QFontMetricsF>
@@ -17,7 +18,8 @@ constexpr double FAR_PIXELS = 1e6;
 
 }  // namespace
 
-TextItem::TextItem(const QString& text, QGraphicsItem* parent) : ViewItem(parent), text_(text) {
+TextItem::TextItem(const QString& text, QGraphicsItem* parent)
+    : ViewItem(parent), text_(text), font_(resolvedFont(QFont())) {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     relayout();
@@ -46,7 +48,7 @@ void TextItem::setBorder(const QPen& pen) {
 }
 
 void TextItem::setFont(const QFont& font) {
-    font_ = font;
+    font_ = resolvedFont(font);
     relayout();
 }
 

@@ -2,8 +2,9 @@
 // A box of plain text placed at a point in view coordinates. The anchor is the point of the
 // box, as fractions of its width and height from its top-left corner, that sits on the
 // position: (0, 0) the top-left corner, (1, 1) the bottom-right; values outside 0..1 move the
-// box away from the point. The box keeps its size in screen pixels at any zoom. Takes no mouse
-// buttons or hover events.
+// box away from the point. The box keeps its size in screen pixels at any zoom and is measured
+// in the very font the text is painted with (see resolved_font.hpp). Takes no mouse buttons or
+// hover events.
 
 #include "plot/view_item.hpp"
 
@@ -26,7 +27,8 @@ public:
     void setColour(QColor colour);
     void setFill(const QBrush& brush);
     void setBorder(const QPen& pen);       // made cosmetic
-    void setFont(const QFont& font);
+    void setFont(const QFont& font);       // fields left open come from the application font
+    QFont font() const { return font_; }   // resolved: what the box is measured and painted with
     void setPadding(double pixels);
     void setAnchor(QPointF anchor);
     QPointF anchor() const { return anchor_; }
@@ -47,7 +49,7 @@ private:
     QColor colour_{Qt::black};
     QBrush fill_{Qt::NoBrush};
     QPen border_{Qt::NoPen};
-    QFont font_;
+    QFont font_;   // resolved
     double padding_ = 3.0;
     QPointF anchor_{0, 0};
     QPointF viewPos_{0, 0};
