@@ -1,5 +1,7 @@
 #include "plot/axis_item.hpp"
 
+#include "plot/resolved_font.hpp"
+
 #include <QFontMetricsF>
 #include <QGraphicsSceneResizeEvent>
 #include <QPainter>
@@ -21,9 +23,10 @@ constexpr double EDGE_MARGIN = 2.0;
 constexpr double TEXT_SEPARATION = 6.0;
 // Closest spacing (pixels) at which the minor ticks of a linear axis get texts.
 constexpr double MIN_MINOR_TEXT_SPACING = 50.0;
-// How far tick texts may reach past the ends of the axis (pixels).
+// How far tick texts may reach past the ends of an axis that was given no room (pixels).
 constexpr double TEXT_OVERHANG_X = 60.0;
 constexpr double TEXT_OVERHANG_Y = 20.0;
+constexpr double LINE_ROOM = 2.0;
 
 // Most decimals a tick text gets in either form.
 constexpr int MAX_DECIMALS = 16;
@@ -50,6 +53,8 @@ QString linearText(double v, double spacing, double maxAbs) {
     const double magnitude = std::max(maxAbs, spacing);
     const int decimals = decimalsFor(spacing);
     if (magnitude >= 1e15 || magnitude < 1e-4 || decimals > 12) {
+        // Zero has no exponent worth reading: "0", not "0e+00".
+        if (v == 0.0) return QStringLiteral("0");
         const double unit = std::pow(10.0, std::floor(std::log10(magnitude)));
         return QString::number(v, 'e', decimalsFor(spacing / unit));
     }
@@ -59,7 +64,7 @@ QString linearText(double v, double spacing, double maxAbs) {
 }  // namespace
 
 AxisItem::AxisItem(Orientation orientation, QGraphicsItem* parent)
-    : QGraphicsWidget(parent), orientation_(orientation) {
+    : QGraphicsWidget(parent), orientation_(orientation), tickFont_(resolvedFont(QFont())) {
     setAcceptedMouseButtons(Qt::NoButton);
     setFlag(QGraphicsItem::ItemHasNoContents, false);
     // paint() learns which part is being repainted.
@@ -89,13 +94,11 @@ void AxisItem::setLabel(const QString& text, double pointSize, QColor colour) {
 
 double AxisItem::labelHeight() const {
     if (label_.isEmpty()) return 0.0;
-    QFont font;
-    font.setPointSizeF(labelPointSize_);
-    return QFontMetricsF(font).height();
+    return QFontMetricsF(resolvedFont(labelPointSize_)).height();
 }
 
 void AxisItem::setTickFont(const QFont& font) {
-    tickFont_ = font;
+    tickFont_ = resolvedFont(font);
     refresh();
 }
 
@@ -105,9 +108,9 @@ void AxisItem::setForeground(QColor colour) {
 }
 
 void AxisItem::setGrid(std::optional<double> alpha) {
-    prepareGeometryChange();
+    if (alpha == grid_) return;
     grid_ = alpha;
-    update();
+    emit ticksChanged();
 }
 
 void AxisItem::setFixedWidth(double pixels) {
@@ -120,11 +123,17 @@ void AxisItem::setAutoWidth() {
     refresh();
 }
 
-void AxisItem::setGridArea(const QRectF& area) {
-    if (area == gridArea_) return;
-    prepareGeometryChange();
-    gridArea_ = area;
-    update();
+void AxisItem::setTextRoom(double atLow, double atHigh) {
+    const std::pair<double, double> room(std::max(0.0, atLow), std::max(0.0, atHigh));
+    if (textRoom_ == room) return;
+    prepareGeometryChange();   // the bounding rectangle is the texts' room
+    textRoom_ = room;
+    refresh();
+}
+
+double AxisItem::textReach() const {
+    ticks();
+    return reach_;
 }
 
 void AxisItem::invalidate() { refresh(); }
@@ -167,6 +176,7 @@ QStringList AxisItem::logTickStrings(const std::vector<double>& values, double, 
 std::vector<AxisItem::Tick> AxisItem::ticks() const {
     if (ticksValid_) return ticks_;
     ticks_.clear();
+    reach_ = 0.0;
     ticksValid_ = true;
     const double length = lengthPx();
     const double span = high_ - low_;
@@ -207,6 +217,7 @@ std::vector<AxisItem::Tick> AxisItem::ticks() const {
                 ++next;
             }
             if (!text.isEmpty()) {
+                // Measured from the low end of the axis (left, or bottom).
                 const double at = (values[i] - low_) / span * length;
                 const double extent = horizontal ? metrics.horizontalAdvance(text) : metrics.height();
                 const double a = at - extent / 2 - TEXT_SEPARATION / 2;
@@ -214,7 +225,13 @@ std::vector<AxisItem::Tick> AxisItem::ticks() const {
                 const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const auto& t) {
                     return a < t.second && b > t.first;
                 });
-                if (overlaps) text.clear();
+                // Every text the axis writes counts, whether it is then left out or not: the
+                // room the plot keeps for them must not change with which texts have room, or
+                // the layout would never settle.
+                reach_ = std::max(reach_, extent / 2);
+                const bool cut = textRoom_ && (at - extent / 2 < -textRoom_->first - 1e-6 ||
+                                               at + extent / 2 > length + textRoom_->second + 1e-6);
+                if (overlaps || cut) text.clear();
                 else taken.emplace_back(a, b);
             }
             ticks_.push_back(Tick{values[i], text, li == 0});
@@ -238,85 +255,77 @@ double AxisItem::preferredThickness() const {
 void AxisItem::refresh() {
     ticksValid_ = false;
     const double next = preferredThickness();
+    const double reach = textReach();
     update();
-    if (next != thickness_) {
+    emit ticksChanged();
+    if (next != thickness_ || reach != laidOutReach_) {
         thickness_ = next;
+        laidOutReach_ = reach;
         emit thicknessChanged();
     }
 }
 
 // ---- painting ------------------------------------------------------------------------------
 
-QRectF AxisItem::textArea() const {
-    return QRectF(QPointF(0, 0), size()).adjusted(-TEXT_OVERHANG_X, -TEXT_OVERHANG_Y, TEXT_OVERHANG_X, TEXT_OVERHANG_Y);
+double AxisItem::pixelAt(double value) const {
+    const double f = (value - low_) / (high_ - low_);
+    const double length = lengthPx();
+    return orientation_ == Orientation::Bottom ? f * length : (1.0 - f) * length;
 }
 
-QRectF AxisItem::boundingRect() const {
-    QRectF own = textArea();
-    if (grid_ && !gridArea_.isEmpty()) own = own.united(mapFromParent(gridArea_).boundingRect());
-    return own;
+QRectF AxisItem::textRect(const Tick& tick) const {
+    const QFontMetricsF metrics(tickFont_);
+    const double p = pixelAt(tick.value);
+    const double tw = metrics.horizontalAdvance(tick.text);
+    const double th = metrics.height();
+    const double w = size().width();
+    if (orientation_ == Orientation::Bottom) return QRectF(p - tw / 2, MAJOR_TICK + TEXT_GAP, tw, th);
+    if (orientation_ == Orientation::Left) return QRectF(w - MAJOR_TICK - TEXT_GAP - tw, p - th / 2, tw, th);
+    return QRectF(MAJOR_TICK + TEXT_GAP, p - th / 2, tw, th);
 }
+
+QRectF AxisItem::textArea() const {
+    const bool horizontal = orientation_ == Orientation::Bottom;
+    // Along the axis the texts stay within their room; across it within the axis's thickness.
+    const double low = textRoom_ ? textRoom_->first : (horizontal ? TEXT_OVERHANG_X : TEXT_OVERHANG_Y);
+    const double high = textRoom_ ? textRoom_->second : (horizontal ? TEXT_OVERHANG_X : TEXT_OVERHANG_Y);
+    const QRectF own(QPointF(0, 0), size());
+    // The axis line lies on the edge: half its width falls outside.
+    if (horizontal) return own.adjusted(-low, -LINE_ROOM, high, LINE_ROOM);
+    return own.adjusted(-LINE_ROOM, -high, LINE_ROOM, low);
+}
+
+QRectF AxisItem::boundingRect() const { return textArea(); }
 
 void AxisItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
     const double span = high_ - low_;
     if (!(span > 0.0)) return;
+    // Only the part of the plot next to the axis repaints it.
+    if (option != nullptr && !option->exposedRect.intersects(textArea())) return;
     const double w = size().width();
     const double h = size().height();
-    const double length = lengthPx();
     const bool horizontal = orientation_ == Orientation::Bottom;
-    const auto at = [&](double v) {
-        const double f = (v - low_) / span;
-        return horizontal ? f * length : (1.0 - f) * length;
-    };
-    const std::vector<Tick> all = ticks();
-
-    if (grid_ && !gridArea_.isEmpty()) {
-        const QRectF area = mapFromParent(gridArea_).boundingRect();
-        for (const Tick& t : all) {
-            QColor c = foreground_;
-            c.setAlphaF(std::clamp(*grid_ * (t.major ? 1.0 : 0.5), 0.0, 1.0));
-            QPen pen(c);
-            pen.setCosmetic(true);
-            painter->setPen(pen);
-            const double p = at(t.value);
-            if (horizontal) painter->drawLine(QPointF(p, area.top()), QPointF(p, area.bottom()));
-            else painter->drawLine(QPointF(area.left(), p), QPointF(area.right(), p));
-        }
-    }
-
-    // A repaint of something inside the plot area (the hover readout) reaches the axis only
-    // through its grid lines: the texts are then outside what is painted.
-    if (option != nullptr && !option->exposedRect.intersects(textArea())) return;
 
     QPen pen(foreground_);
     pen.setCosmetic(true);
     painter->setPen(pen);
     painter->setFont(tickFont_);
-    const QFontMetricsF metrics(tickFont_);
     // Axis line on the side facing the plot area.
     if (horizontal) painter->drawLine(QPointF(0, 0), QPointF(w, 0));
     else if (orientation_ == Orientation::Left) painter->drawLine(QPointF(w, 0), QPointF(w, h));
     else painter->drawLine(QPointF(0, 0), QPointF(0, h));
 
-    for (const Tick& t : all) {
-        const double p = at(t.value);
+    for (const Tick& t : ticks()) {
+        const double p = pixelAt(t.value);
         const double len = t.major ? MAJOR_TICK : MINOR_TICK;
         if (horizontal) painter->drawLine(QPointF(p, 0), QPointF(p, len));
         else if (orientation_ == Orientation::Left) painter->drawLine(QPointF(w - len, p), QPointF(w, p));
         else painter->drawLine(QPointF(0, p), QPointF(len, p));
-        if (t.text.isEmpty()) continue;
-        const double tw = metrics.horizontalAdvance(t.text);
-        const double th = metrics.height();
-        QRectF box;
-        if (horizontal) box = QRectF(p - tw / 2, MAJOR_TICK + TEXT_GAP, tw, th);
-        else if (orientation_ == Orientation::Left) box = QRectF(w - MAJOR_TICK - TEXT_GAP - tw, p - th / 2, tw, th);
-        else box = QRectF(MAJOR_TICK + TEXT_GAP, p - th / 2, tw, th);
-        painter->drawText(box, Qt::AlignCenter | Qt::TextDontClip, t.text);
+        if (!t.text.isEmpty()) painter->drawText(textRect(t), Qt::AlignCenter | Qt::TextDontClip, t.text);
     }
 
     if (!label_.isEmpty()) {
-        QFont font;
-        font.setPointSizeF(labelPointSize_);
+        const QFont font = resolvedFont(labelPointSize_);
         painter->setFont(font);
         painter->setPen(labelColour_.isValid() ? labelColour_ : foreground_);
         const double lh = QFontMetricsF(font).height();

@@ -1,5 +1,6 @@
 #include "plot/image_item.hpp"
 
+#include "plot/grid_item.hpp"
 #include "plot/view_box.hpp"
 
 #include <QPainter>
@@ -24,7 +25,9 @@ std::ptrdiff_t cellIndex(double v, double origin, double cell, std::size_t count
 }  // namespace
 
 ImageItem::ImageItem(QGraphicsItem* parent) : ViewItem(parent), lut_(viridis()) {
-    // The image lies under everything the user points at; it takes no mouse input itself.
+    // The image lies under everything the user points at, the grid lines too; it takes no
+    // mouse input itself.
+    setZValue(IMAGE_Z);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
 }

@@ -2,8 +2,10 @@
 
 #include "plot/colour_bar.hpp"
 #include "plot/curve_item.hpp"
+#include "plot/grid_item.hpp"
 #include "plot/image_item.hpp"
 #include "plot/legend_item.hpp"
+#include "plot/resolved_font.hpp"
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -16,11 +18,13 @@ namespace plot {
 
 namespace {
 
-// Free room around the plot, in pixels: the outer tick texts reach past the plot area's ends.
+// Free room around the plot, in pixels. Where the outer tick texts reach further past the plot
+// area's ends, the plot gives them that room and TEXT_EDGE more.
 constexpr double MARGIN_LEFT = 4.0;
 constexpr double MARGIN_TOP = 10.0;
 constexpr double MARGIN_RIGHT = 16.0;
 constexpr double MARGIN_BOTTOM = 4.0;
+constexpr double TEXT_EDGE = 1.0;
 constexpr double TITLE_GAP = 6.0;
 constexpr double COLOUR_BAR_GAP = 8.0;
 // Laying out twice settles every axis width that depends on its own tick texts.
@@ -29,12 +33,6 @@ constexpr int LAYOUT_PASSES = 3;
 // less: panning and zooming then leave the plot area still instead of twitching with every
 // change of a tick text.
 constexpr double SHRINK_SLACK_DIGITS = 2.0;
-
-QFont titleFont(double pointSize) {
-    QFont font;
-    font.setPointSizeF(pointSize);
-    return font;
-}
 
 }  // namespace
 
@@ -47,7 +45,7 @@ PlotItem::PlotItem(ViewBox* viewBox, AxisItem* bottom, AxisItem* left, const Sty
       left_(left ? left : new AxisItem(AxisItem::Orientation::Left)) {
     setFlag(QGraphicsItem::ItemHasNoContents, false);
     setAcceptedMouseButtons(Qt::NoButton);
-    // The grid lines of the axes lie under the view box's items.
+    // The axes lie beside the plot area, under anything that reaches over it.
     for (AxisItem* axis : {bottom_, left_}) {
         axis->setParentItem(this);
         axis->setZValue(-1);
@@ -56,6 +54,7 @@ PlotItem::PlotItem(ViewBox* viewBox, AxisItem* bottom, AxisItem* left, const Sty
     }
     viewBox_->setParentItem(this);
     viewBox_->setZValue(0);
+    new GridItem(viewBox_, bottom_, left_);
     connect(viewBox_, &ViewBox::rangeChanged, this, &PlotItem::syncAxes);
     syncAxes();
 }
@@ -176,37 +175,51 @@ void PlotItem::relayout() {
     const QSizeF whole = size();
     const double slack = SHRINK_SLACK_DIGITS * QFontMetricsF(left_->tickFont()).horizontalAdvance(QLatin1Char('0')) + 1.0;
     for (int pass = 0; pass < LAYOUT_PASSES; ++pass) {
+        const bool hasBar = colourBar_ != nullptr && colourBar_->isVisible();
+        // How far the tick texts reach past the ends of the axes: the plot keeps that room, so
+        // that no text is cut at its edge (a bottom text at either end, a left or colour-bar
+        // text at the top or the bottom).
+        const auto reachAcross = [&] {
+            return std::max(left_->textReach(), hasBar ? colourBar_->axis()->textReach() : 0.0);
+        };
+        const double reachX = bottom_->textReach();
+        const double reachY = reachAcross();
         double top = MARGIN_TOP;
         titleRect_ = QRectF();
         if (!title_.isEmpty()) {
-            const double h = QFontMetricsF(titleFont(titlePointSize_)).height();
+            const double h = QFontMetricsF(resolvedFont(titlePointSize_)).height();
             titleRect_ = QRectF(0, MARGIN_TOP / 2, whole.width(), h);
             top = MARGIN_TOP / 2 + h + TITLE_GAP;
         }
+        top = std::max(top, reachY + TEXT_EDGE);
         const double wanted = std::max(0.0, left_->preferredThickness());
         const double leftW = wanted < leftWidth_ && wanted > leftWidth_ - slack ? leftWidth_ : wanted;
         const double bottomH = std::max(0.0, bottom_->preferredThickness());
-        const bool hasBar = colourBar_ != nullptr && colourBar_->isVisible();
         const double barW = hasBar ? colourBar_->preferredThickness() + COLOUR_BAR_GAP : 0.0;
-        const double x0 = MARGIN_LEFT + leftW;
-        const double x1 = std::max(x0 + 1.0, whole.width() - MARGIN_RIGHT - barW);
-        const double y1 = std::max(top + 1.0, whole.height() - MARGIN_BOTTOM - bottomH);
+        const double x0 = std::max(MARGIN_LEFT + leftW, reachX + TEXT_EDGE);
+        const double x1 = std::max(x0 + 1.0, std::min(whole.width() - MARGIN_RIGHT - barW,
+                                                      whole.width() - reachX - TEXT_EDGE));
+        const double y1 = std::max(top + 1.0, std::min(whole.height() - MARGIN_BOTTOM - bottomH,
+                                                       whole.height() - reachY - TEXT_EDGE));
         const QRectF area(QPointF(x0, top), QPointF(x1, y1));
 
         viewBox_->setGeometry(area);
-        left_->setGeometry(QRectF(MARGIN_LEFT, area.top(), leftW, area.height()));
+        left_->setGeometry(QRectF(x0 - leftW, area.top(), leftW, area.height()));
         bottom_->setGeometry(QRectF(area.left(), area.bottom(), area.width(), bottomH));
-        left_->setGridArea(area);
-        bottom_->setGridArea(area);
+        // Texts stay inside the plot: what reaches further than the plot's edge is left out.
+        bottom_->setTextRoom(area.left(), whole.width() - area.right());
+        left_->setTextRoom(whole.height() - area.bottom(), area.top());
         if (hasBar) {
             const QRectF column(x1 + COLOUR_BAR_GAP, 0, barW - COLOUR_BAR_GAP, whole.height());
             colourBar_->place(column, area.top(), area.height());
+            colourBar_->axis()->setTextRoom(whole.height() - area.bottom(), area.top());
         }
         if (legend_ != nullptr) legend_->place(area);
         leftWidth_ = leftW;
         const double again = left_->preferredThickness();
+        const bool reachSettled = bottom_->textReach() == reachX && reachAcross() == reachY;
         if ((again == leftW || (again < leftW && again > leftW - slack)) && bottom_->preferredThickness() == bottomH &&
-            (!hasBar || colourBar_->preferredThickness() + COLOUR_BAR_GAP == barW))
+            (!hasBar || colourBar_->preferredThickness() + COLOUR_BAR_GAP == barW) && reachSettled)
             break;
     }
     inLayout_ = false;
@@ -215,7 +228,7 @@ void PlotItem::relayout() {
 
 void PlotItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     if (title_.isEmpty() || titleRect_.isEmpty()) return;
-    painter->setFont(titleFont(titlePointSize_));
+    painter->setFont(resolvedFont(titlePointSize_));
     painter->setPen(titleColour_.isValid() ? titleColour_ : style_.foreground);
     painter->drawText(titleRect_, Qt::AlignCenter | Qt::TextDontClip, title_);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// One plot: an optional title, a left and a bottom axis, the view box, a legend and an optional
-// colour-bar column at the right. It lays its children out itself, synchronously, whenever its
-// size or content changes (never deferred to the event loop), so a plot can be rendered
-// without ever being shown.
+// One plot: an optional title, a left and a bottom axis, the view box with its grid lines, a
+// legend and an optional colour-bar column at the right. It lays its children out itself,
+// synchronously, whenever its size or content changes (never deferred to the event loop), so a
+// plot can be rendered without ever being shown, and keeps room for the outer tick texts so
+// that every one of them lies whole inside the plot.
 
 #include "plot/axis_item.hpp"
 #include "plot/style.hpp"
@@ -41,7 +42,8 @@ public:
     // Label of the Left or Bottom axis.
     void setLabel(AxisItem::Orientation axis, const QString& text, double pointSize = 10.0,
                   QColor colour = QColor());
-    // Grid lines of the x (bottom) and y (left) axis with an alpha 0..1.
+    // Grid lines of the x (bottom) and y (left) axis with an alpha 0..1, drawn over images and
+    // under everything else in the plot area.
     void showGrid(bool x, bool y, double alpha = 0.3);
 
     // Switches the axes, the view box limits and every curve between linear and log10.

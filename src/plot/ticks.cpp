@@ -2,6 +2,8 @@
 #include "plot/axis_item.hpp"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace plot {
 
@@ -34,6 +36,21 @@ std::vector<double> multiples(double low, double high, double mantissa, int e, l
         if (static_cast<int>(values.size()) >= MAX_TICKS) break;
     }
     return values;
+}
+
+// Less than a decade and fewer than two decade or 2..9 ticks inside it: plain 1-2-5 steps of
+// the data values themselves (32, 34, 36 Hz), placed at their logarithms, so that the axis
+// still has numbers to read. A level's spacing is the view distance of its first step.
+TickLevels dataStepTicks(double low, double high, double sizePx) {
+    TickLevels levels = linearTickValues(std::pow(10.0, low), std::pow(10.0, high), sizePx);
+    for (TickLevel& level : levels) {
+        std::vector<double> positions;
+        for (double v : level.values)
+            if (v > 0.0) positions.push_back(std::log10(v));
+        level.spacing = positions.empty() ? 0.0 : std::log10(1.0 + level.spacing / std::pow(10.0, positions.front()));
+        level.values = std::move(positions);
+    }
+    return levels;
 }
 
 }  // namespace
@@ -114,8 +131,7 @@ TickLevels logTickValues(double low, double high, double sizePx) {
     }
     std::size_t count = 0;
     for (const TickLevel& level : levels) count += level.values.size();
-    // Less than a decade and no 2..9 inside it: fall back to plain steps of the exponent.
-    if (count < 2) return linearTickValues(low, high, sizePx);
+    if (count < 2) return dataStepTicks(low, high, sizePx);
     return levels;
 }
 

@@ -1,5 +1,6 @@
 #include "plot/colour_bar.hpp"
 #include "plot/colour_map.hpp"
+#include "plot/curve_item.hpp"
 #include "plot/image_item.hpp"
 #include "plot/plot_widget.hpp"
 
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -147,6 +149,30 @@ TEST_F(ImageItemTest, AMatrixThatDoesNotFitItsArrayShowsNothing) {
     EXPECT_FALSE(image->dataBounds().has_value());
     const QImage grabbed = widget->renderImage();
     EXPECT_EQ(pixelAt(grabbed, {0.5, 0.5}), BACKGROUND.rgb());
+}
+
+TEST_F(ImageItemTest, GridLinesLieOverTheImageAndUnderCurves) {
+    widget->plotItem()->addItem(new plot::CurveItem(plot::SharedArray::fromVector({0.0, 3.0}),
+                                                    plot::SharedArray::fromVector({0.75, 0.75}),
+                                                    QPen(Qt::red, 5)));
+    widget->plotItem()->showGrid(true, true, 0.6);
+    widget->relayout();
+    // A major x tick inside the first column, away from the cell edges.
+    double line = NaN;
+    for (const auto& tick : widget->plotItem()->bottomAxis()->ticks())
+        if (tick.major && tick.value > 0.2 && tick.value < 0.8) line = tick.value;
+    ASSERT_TRUE(std::isfinite(line));
+    const QImage grabbed = widget->renderImage();
+    const QPoint on = box()->mapViewToScene({line, 1.25}).toPoint();
+    const QColor cell = QColor::fromRgb(lutAt(128));
+    // The line darkens the cell under it (the foreground at 60 % over the cell colour), over the
+    // one or two pixel columns that an antialiased line covers.
+    int darkest = 255;
+    for (int dx = -1; dx <= 1; ++dx) darkest = std::min(darkest, grabbed.pixelColor(on + QPoint(dx, 0)).green());
+    EXPECT_LT(darkest, cell.green() - 30) << "the grid line is hidden under the image";
+    EXPECT_EQ(grabbed.pixel(on + QPoint(6, 0)), lutAt(128));
+    // Where the curve crosses the grid line, the curve is on top.
+    EXPECT_EQ(grabbed.pixelColor(box()->mapViewToScene({line, 0.75}).toPoint()), QColor(Qt::red));
 }
 
 TEST(ColourMap, ViridisRunsFromDarkVioletToYellowGettingLighter) {

@@ -85,6 +85,37 @@ TEST(LogTicks, DecadesWithMinorsWhileFewDecadesShow) {
     EXPECT_EQ(many[0].values, (std::vector<double>{-10, -5, 0, 5, 10}));
 }
 
+TEST(LogTicks, InsideOneDecadeWithoutItsTicksStepTheDataValues) {
+    struct Case {
+        const char* why;
+        double low, high;            // data values
+        std::vector<double> majors;  // the data values of the major ticks
+    };
+    const Case cases[] = {
+        {"31 to 39 Hz: no decade or 2..9 tick inside", 31.0, 39.0, {32, 34, 36, 38}},
+        {"a few hundredths around 1 kHz", 999.95, 1000.04, {999.96, 999.98, 1000, 1000.02, 1000.04}},
+    };
+    for (const Case& c : cases) {
+        const TickLevels levels = plot::logTickValues(std::log10(c.low), std::log10(c.high), 300.0);
+        ASSERT_EQ(levels.size(), 2u) << c.why;
+        ASSERT_EQ(levels[0].values.size(), c.majors.size()) << c.why;
+        for (std::size_t i = 0; i < c.majors.size(); ++i)
+            EXPECT_NEAR(std::pow(10.0, levels[0].values[i]), c.majors[i], 1e-9 * c.majors[i]) << c.why;
+        EXPECT_FALSE(levels[1].values.empty()) << c.why;
+        for (const auto& level : levels)
+            for (double v : level.values) {
+                EXPECT_GE(v, std::log10(c.low) - 1e-12) << c.why;
+                EXPECT_LE(v, std::log10(c.high) + 1e-12) << c.why;
+            }
+    }
+    // With two of the 2..9 ticks inside, those stay the ticks (25 to 45 Hz: 30 and 40).
+    const TickLevels minors = plot::logTickValues(std::log10(25.0), std::log10(45.0), 300.0);
+    std::vector<double> at;
+    for (const auto& level : minors)
+        for (double v : level.values) at.push_back(std::round(std::pow(10.0, v)));
+    EXPECT_EQ(at, (std::vector<double>{30.0, 40.0}));
+}
+
 TEST(AxisTexts, LinearTextsMatchTheSpacing) {
     struct Case {
         std::vector<double> values;
@@ -106,7 +137,9 @@ TEST(AxisTexts, LinearTextsMatchTheSpacing) {
         // Exponent form keeps one number of mantissa decimals.
         {{1e15, 1.02e15, 1.1e15}, 2e13, {"1.00e+15", "1.02e+15", "1.10e+15"}},
         {{1e-5, 1.5e-5, 2e-5}, 5e-6, {"1.0e-05", "1.5e-05", "2.0e-05"}},
-        {{0.0, 2e-5}, 1e-5, {"0e+00", "2e-05"}},
+        // Zero among small values has no exponent worth reading.
+        {{0.0, 2e-5}, 1e-5, {"0", "2e-05"}},
+        {{-1e-5, 0.0, 1e-5}, 5e-6, {"-1.0e-05", "0", "1.0e-05"}},
     };
     const AxisItem axis(AxisItem::Orientation::Bottom);
     for (const Case& c : cases)
