@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace gui {
@@ -32,15 +33,32 @@ std::vector<double> visible_rows(const RowNames& rows, double low, double high)
     return positions;
 }
 
-QStringList PlainLogAxis::logTickStrings(const std::vector<double>& values, double /*scale*/,
-                                         double /*spacing*/) const
+QStringList log_tick_texts(const std::vector<double>& values)
 {
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(values.size()));
+    qsizetype written = 0;
     for (double v : values) {
         texts.append(QString::fromStdString(log_tick_text(v)));
+        written += texts.back().isEmpty() ? 0 : 1;
+    }
+    if (written >= 2) {
+        return texts;
+    }
+    // An axis with one number or none cannot be read: every tick gets its value.
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const double v = values[static_cast<std::size_t>(i)];
+        if (std::isfinite(v)) {
+            texts[i] = QString::fromStdString(common::format_g(std::pow(10.0, v), 6));
+        }
     }
     return texts;
+}
+
+QStringList PlainLogAxis::logTickStrings(const std::vector<double>& values, double /*scale*/,
+                                         double /*spacing*/) const
+{
+    return log_tick_texts(values);
 }
 
 void NamedRowAxis::set_row_names(RowNames names)

@@ -27,12 +27,18 @@ using RowNames = std::map<double, QString>;
 // The named positions that lie within low..high, both ends included, in ascending order.
 std::vector<double> visible_rows(const RowNames& rows, double low, double high);
 
+// The texts of the logarithmic ticks at the view positions `values`, in order: log_tick_text
+// of each, unless fewer than two of them would be written (a view inside one decade, such as
+// 25 to 45 Hz with ticks at 30 and 40): then every value is written, as its data value with six
+// significant digits, so that the axis can still be read.
+QStringList log_tick_texts(const std::vector<double>& values);
+
 // The bottom axis: an ordinary axis item except for its logarithmic tick texts.
 class PlainLogAxis : public plot::AxisItem {
 public:
     using plot::AxisItem::AxisItem;
 
-    // log_tick_text of each value, in order; scale and spacing play no part.
+    // log_tick_texts of the values; scale and spacing play no part.
     QStringList logTickStrings(const std::vector<double>& values, double scale,
                                double spacing) const override;
 };

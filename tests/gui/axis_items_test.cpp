@@ -71,6 +71,31 @@ TEST(LogTickText, NonFinitePositionsGetNoText)
     EXPECT_EQ(gui::log_tick_text(-std::numeric_limits<double>::infinity()), "");
 }
 
+TEST(LogTickTexts, WriteEveryValueWhenFewerThanTwoWouldBeWritten)
+{
+    const double l30 = std::log10(30.0);
+    const double l40 = std::log10(40.0);
+    struct Case {
+        const char* why;
+        std::vector<double> values;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"two texts at 1, 2 or 5 are enough", {1.0, std::log10(20.0), l30}, {"10", "20", ""}},
+        {"25 to 45 Hz: only 30 and 40, neither at 1, 2 or 5", {l30, l40}, {"30", "40"}},
+        {"one text is not enough either", {std::log10(20.0), l30, l40}, {"20", "30", "40"}},
+        {"one tick that has its text keeps it", {6.0}, {"1e+06"}},
+        {"the six digits of the rule", {std::log10(31.5), std::log10(31.6)}, {"31.5", "31.6"}},
+        {"no values, no texts", {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gui::log_tick_texts(c.values), c.texts) << c.why;
+    }
+    // The rule reaches the axes through logTickStrings.
+    const gui::PlainLogAxis axis(plot::AxisItem::Orientation::Bottom);
+    EXPECT_EQ(axis.logTickStrings({l30, l40}, 1.0, 1.0), QStringList({"30", "40"}));
+}
+
 TEST(VisibleRows, KeepsTheNamedPositionsInsideTheRangeBothEndsIncluded)
 {
     const gui::RowNames rows = {{0.0, "Total"}, {1.0, "Input A"}, {2.0, "Input B"}};
@@ -231,6 +256,30 @@ TEST_F(PanelAxesTest, WithoutNamesTheLeftAxisIsAPlainLogAxis)
     }
     for (const auto& tick : left->ticks()) {
         EXPECT_EQ(tick.text.toStdString(), gui::log_tick_text(tick.value)) << tick.value;
+    }
+}
+
+TEST_F(PanelAxesTest, ALogAxisZoomedInsideADecadeStillShowsNumbers)
+{
+    widget->plotItem()->setLogMode(true, false);
+    struct Case {
+        const char* why;
+        double low, high;  // Hz
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"25 to 45 Hz: the ticks at 30 and 40", 25.0, 45.0, {"30", "40"}},
+        {"15 to 45 Hz: 20 alone would be one number", 15.0, 45.0, {"20", "30", "40"}},
+        {"31 to 39 Hz: plain steps of the frequency", 31.0, 39.0, {"32", "34", "36", "38"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(box->setRange(plot::Span{std::log10(c.low), std::log10(c.high)},
+                                  plot::Span{0.0, 1.0}, 0.0));
+        const QStringList shown = texts(bottom->ticks());
+        for (const std::string& text : c.shown) {
+            EXPECT_TRUE(shown.contains(QString::fromStdString(text)))
+                << c.why << ": " << text << " not in " << shown.join(' ').toStdString();
+        }
     }
 }
 
