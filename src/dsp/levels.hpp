@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -38,19 +39,37 @@ inline double power_to_db(double P, double ref) {
 
 inline double rms_to_db(double rms, double ref) { return power_to_db(rms * rms, ref); }
 
-// Element-wise forms for arrays and matrices of any shape; the result has P's shape.
+// The levels of many powers in one vectorised pass: out[i] = 10 log10(P[i] gain), the ratio
+// P[i] gain raised to at least LOWEST_RATIO, NaN kept as NaN and +infinity as +infinity.
+// `gain` is what turns a power into a ratio: 1 / ref^2, or cal^2 / ref^2 for a density not
+// yet calibrated. Levels of ratios at or below LOWEST_RATIO are exactly power_to_db's floor;
+// the others lie within 1e-15 (relative) of 10 log10 of the ratio, a few units in the last
+// place: the same in every build, on every processor and wherever in P a power stands, though
+// not always to the last bit the scalar power_to_db. `out` has P's size
+// (std::invalid_argument otherwise) and may be P itself.
+void power_levels(std::span<const double> P, double gain, std::span<double> out);
+
+// power_levels with gain 1 / ref^2.
+inline void power_to_db(std::span<const double> P, double ref, std::span<double> out) {
+    power_levels(P, 1.0 / (ref * ref), out);
+}
+
+// Element-wise forms for arrays and matrices of any shape and element type; the result has
+// P's shape, made by power_levels.
 template <class Derived>
 Eigen::Array<double, Derived::RowsAtCompileTime, Derived::ColsAtCompileTime>
 power_to_db(const Eigen::DenseBase<Derived>& P, double ref) {
-    return P.derived().template cast<double>().unaryExpr(
-        [ref](double p) { return power_to_db(p, ref); });
+    Eigen::Array<double, Derived::RowsAtCompileTime, Derived::ColsAtCompileTime> levels =
+        P.derived().template cast<double>();
+    const std::span<double> values(levels.data(), static_cast<std::size_t>(levels.size()));
+    power_to_db(values, ref, values);
+    return levels;
 }
 
 template <class Derived>
 Eigen::Array<double, Derived::RowsAtCompileTime, Derived::ColsAtCompileTime>
 rms_to_db(const Eigen::DenseBase<Derived>& rms, double ref) {
-    return rms.derived().template cast<double>().unaryExpr(
-        [ref](double r) { return rms_to_db(r, ref); });
+    return power_to_db(rms.derived().template cast<double>().array().square(), ref);
 }
 
 }  // namespace dsp
