@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "dsp/eight.hpp"
 #include "dsp/vector_clones.hpp"
@@ -22,6 +23,49 @@ inline void window_any(const T* src, Index stride, const double* w, Index n, dou
     } else {
         for (Index i = 0; i < n; ++i) dst[i] = w[i] * static_cast<double>(src[i * stride]);
     }
+}
+
+// The calibrated value of one sample, as Column defines it, each step rounded on its own.
+template <class T, class S>
+inline double calibrated(T x, S scale, double mean) {
+    double product;
+    if constexpr (std::is_floating_point_v<T>)
+        product = static_cast<double>(static_cast<T>(x * scale));
+    else
+        product = static_cast<double>(x) * scale;
+    return product - mean;
+}
+
+template <class T, class S>
+inline void window_calibrated(const T* src, Index stride, S scale, double mean, const double* w,
+                              Index n, double* dst) {
+    if (stride == 1) {
+        for (Index i = 0; i < n; ++i) dst[i] = w[i] * calibrated(src[i], scale, mean);
+    } else {
+        for (Index i = 0; i < n; ++i) dst[i] = w[i] * calibrated(src[i * stride], scale, mean);
+    }
+}
+
+template <class T>
+void window_typed(const Column& c, Index start, const double* w, Index n, double* dst) {
+    const T* src = static_cast<const T*>(c.data) + start * c.stride;
+    if (c.plain()) {
+        window_block(src, c.stride, w, n, dst);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        window_block(src, c.stride, static_cast<T>(c.scale), c.mean, w, n, dst);
+    } else {
+        window_block(src, c.stride, c.scale, c.mean, w, n, dst);
+    }
+}
+
+std::size_t sample_bytes(SampleType type) {
+    switch (type) {
+        case SampleType::float32: return sizeof(float);
+        case SampleType::int16: return sizeof(std::int16_t);
+        case SampleType::int32: return sizeof(std::int32_t);
+        case SampleType::float64: break;
+    }
+    return sizeof(double);
 }
 
 }  // namespace
@@ -44,6 +88,54 @@ void window_block(const std::int16_t* src, Index stride, const double* w, Index 
 ORVANE_WIDE_VECTOR_CLONES
 void window_block(const std::int32_t* src, Index stride, const double* w, Index n, double* dst) {
     window_any(src, stride, w, n, dst);
+}
+
+ORVANE_WIDE_VECTOR_CLONES
+void window_block(const float* src, Index stride, float scale, double mean, const double* w,
+                  Index n, double* dst) {
+    window_calibrated(src, stride, scale, mean, w, n, dst);
+}
+
+ORVANE_WIDE_VECTOR_CLONES
+void window_block(const double* src, Index stride, double scale, double mean, const double* w,
+                  Index n, double* dst) {
+    window_calibrated(src, stride, scale, mean, w, n, dst);
+}
+
+ORVANE_WIDE_VECTOR_CLONES
+void window_block(const std::int16_t* src, Index stride, double scale, double mean,
+                  const double* w, Index n, double* dst) {
+    window_calibrated(src, stride, scale, mean, w, n, dst);
+}
+
+ORVANE_WIDE_VECTOR_CLONES
+void window_block(const std::int32_t* src, Index stride, double scale, double mean,
+                  const double* w, Index n, double* dst) {
+    window_calibrated(src, stride, scale, mean, w, n, dst);
+}
+
+void window_column(const ColumnSet& x, Index c, Index start, const double* w, Index n,
+                   double* dst, Index next) {
+    const Column& column = x[c];
+    switch (column.type) {
+        case SampleType::float32: window_typed<float>(column, start, w, n, dst); break;
+        case SampleType::float64: window_typed<double>(column, start, w, n, dst); break;
+        case SampleType::int16: window_typed<std::int16_t>(column, start, w, n, dst); break;
+        case SampleType::int32: window_typed<std::int32_t>(column, start, w, n, dst); break;
+    }
+#if defined(__GNUC__)
+    if (next >= 0 && column.stride == 1 && next + n <= x.rows()) {
+        // Only what this block did not bring in already; into the outer cache, which the
+        // transforms in between do not sweep out as they do the nearest one.
+        const auto size = static_cast<Index>(sample_bytes(column.type));
+        const Index from = std::max(next, start + n);
+        const char* p = static_cast<const char*>(column.data) + from * size;
+        const Index bytes = (next + n - from) * size;
+        for (Index at = 0; at < bytes; at += 64) __builtin_prefetch(p + at, 0, 2);
+    }
+#else
+    (void)next;
+#endif
 }
 
 // The spectra are read as pairs of doubles (re, im), which std::complex guarantees.

@@ -21,28 +21,25 @@ void window_block(const double* src, Index stride, const double* w, Index n, dou
 void window_block(const std::int16_t* src, Index stride, const double* w, Index n, double* dst);
 void window_block(const std::int32_t* src, Index stride, const double* w, Index n, double* dst);
 
-// The block of `column` that begins at sample `start`, windowed into dst (see window_block).
-// With `next` >= 0 it also hints that the block beginning at `next` will be read soon, so
-// that its samples arrive while this block is transformed (for channels whose samples lie
-// side by side, where the compiler has such hints).
-template <class T>
-inline void copy_windowed_block(const SignalView<T>& x, Index column, Index start,
-                                const double* w, Index n, double* dst, Index next = -1) {
-    const T* first = x.data + column * x.col_stride;
-    window_block(first + start * x.row_stride, x.row_stride, w, n, dst);
-#if defined(__GNUC__)
-    if (next >= 0 && x.row_stride == 1 && next + n <= x.rows) {
-        // Only what this block did not bring in already; into the outer cache, which the
-        // transforms in between do not sweep out as they do the nearest one.
-        const Index from = std::max(next, start + n);
-        const char* p = reinterpret_cast<const char*>(first + from);
-        const Index bytes = (next + n - from) * static_cast<Index>(sizeof(T));
-        for (Index at = 0; at < bytes; at += 64) __builtin_prefetch(p + at, 0, 2);
-    }
-#else
-    (void)next;
-#endif
-}
+// The same for a calibrated block: dst[i] = w[i] * v[i] with v[i] the value Column defines,
+// double(T(src[i * stride] * scale)) - mean (for integer samples double(src) * scale - mean),
+// each step rounded on its own.
+void window_block(const float* src, Index stride, float scale, double mean, const double* w,
+                  Index n, double* dst);
+void window_block(const double* src, Index stride, double scale, double mean, const double* w,
+                  Index n, double* dst);
+void window_block(const std::int16_t* src, Index stride, double scale, double mean,
+                  const double* w, Index n, double* dst);
+void window_block(const std::int32_t* src, Index stride, double scale, double mean,
+                  const double* w, Index n, double* dst);
+
+// The block of column c of x that begins at sample `start`, windowed into dst (window_block
+// of the column's type, calibrated unless the column is plain). With `next` >= 0 it also hints
+// that the block beginning at `next` will be read soon, so that its samples arrive while this
+// block is transformed (for columns whose samples lie side by side, where the compiler has
+// such hints).
+void window_column(const ColumnSet& x, Index c, Index start, const double* w, Index n,
+                   double* dst, Index next = -1);
 
 // acc[k] += |X[k]|^2 for k < lines.
 void add_power(const std::complex<double>* X, Index lines, double* acc);

@@ -11,13 +11,12 @@
 
 namespace dsp {
 
-template <class T, class U>
-CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double fs,
-                          Index nfft, double overlap, std::string_view window) {
-    if (!x.one_d) throw common::UserError("Coherence takes one reference channel.");
-    if (x.rows != y.rows)
+CoherenceResult coherence(const ColumnSet& x, const ColumnSet& y, double fs, Index nfft,
+                          double overlap, std::string_view window) {
+    if (!x.one_d()) throw common::UserError("Coherence takes one reference channel.");
+    if (x.rows() != y.rows())
         throw common::UserError("Reference and response must have the same number of samples.");
-    const std::vector<Index> starts = segment_starts(x.rows, nfft, overlap);
+    const std::vector<Index> starts = segment_starts(x.rows(), nfft, overlap);
     if (starts.size() < 2)
         throw common::UserError(
             "Coherence needs at least 2 averages: with 1 it is always 1. Use a smaller block "
@@ -36,7 +35,7 @@ CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double
         X[j] = fft.output(j);
         Y[j] = fft.output(batch + j);
     }
-    const Index responses = y.cols;
+    const Index responses = y.cols();
     Eigen::VectorXd Gxx = Eigen::VectorXd::Zero(lines);
     Eigen::MatrixXd Gyy = Eigen::MatrixXd::Zero(lines, responses);
     // The cross sums as their real and imaginary parts, which the sums take apart anyway.
@@ -53,8 +52,8 @@ CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double
         const int count = static_cast<int>(std::min<Index>(batch, blocks - first));
         for (int j = 0; j < count; ++j) {
             const Index b = first + j;
-            copy_windowed_block(x, 0, starts[static_cast<size_t>(b)], w.data(), nfft,
-                                fft.input(), next_start(b));
+            window_column(x, 0, starts[static_cast<size_t>(b)], w.data(), nfft, fft.input(),
+                          next_start(b));
             fft.execute(j);
         }
         // The reference's power is summed with the first response, in the same pass.
@@ -63,8 +62,8 @@ CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double
         for (Index n = 0; n < responses; ++n) {
             for (int j = 0; j < count; ++j) {
                 const Index b = first + j;
-                copy_windowed_block(y, n, starts[static_cast<size_t>(b)], w.data(), nfft,
-                                    fft.input(), next_start(b));
+                window_column(y, n, starts[static_cast<size_t>(b)], w.data(), nfft, fft.input(),
+                              next_start(b));
                 fft.execute(batch + j);
             }
             add_auto_cross_batch(X, Y, count, lines, n == 0 ? Gxx.data() : nullptr,
@@ -89,22 +88,5 @@ CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double
     }
     return result;
 }
-
-#define ORVANE_COHERENCE_INSTANTIATE(T, U)                                                   \
-    template CoherenceResult coherence<T, U>(const SignalView<T>&, const SignalView<U>&,     \
-                                             double, Index, double, std::string_view);
-#define ORVANE_COHERENCE_INSTANTIATE_ALL(T)                                                  \
-    ORVANE_COHERENCE_INSTANTIATE(T, float)                                                   \
-    ORVANE_COHERENCE_INSTANTIATE(T, double)                                                  \
-    ORVANE_COHERENCE_INSTANTIATE(T, std::int16_t)                                            \
-    ORVANE_COHERENCE_INSTANTIATE(T, std::int32_t)
-
-ORVANE_COHERENCE_INSTANTIATE_ALL(float)
-ORVANE_COHERENCE_INSTANTIATE_ALL(double)
-ORVANE_COHERENCE_INSTANTIATE_ALL(std::int16_t)
-ORVANE_COHERENCE_INSTANTIATE_ALL(std::int32_t)
-
-#undef ORVANE_COHERENCE_INSTANTIATE_ALL
-#undef ORVANE_COHERENCE_INSTANTIATE
 
 }  // namespace dsp

@@ -20,11 +20,10 @@ struct CoherenceResult {
 };
 
 // C[k, n] = |sum_b conj(X_b[k]) Y_b[k, n]|^2 / (sum_b |X_b[k]|^2 sum_b |Y_b[k, n]|^2), 0 where
-// the denominator is 0 and never above 1. `x` must be a 1-D view; `y` may be 1-D or 2-D with
-// the same number of rows. The element types may differ (the channels may come from files
-// of different sample formats); each is one of float, double, std::int16_t, std::int32_t.
-template <class T, class U>
-CoherenceResult coherence(const SignalView<T>& x, const SignalView<U>& y, double fs,
-                          Index nfft, double overlap = 0.5, std::string_view window = "hann");
+// the denominator is 0 and never above 1. `x` must be a 1-D set; `y` may be 1-D or 2-D with
+// the same number of rows. The sample types may differ between the columns (the channels may
+// come from files of different sample formats).
+CoherenceResult coherence(const ColumnSet& x, const ColumnSet& y, double fs, Index nfft,
+                          double overlap = 0.5, std::string_view window = "hann");
 
 }  // namespace dsp

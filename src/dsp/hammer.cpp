@@ -12,6 +12,7 @@
 
 #include "common/format.hpp"
 #include "common/user_error.hpp"
+#include "dsp/blocks.hpp"
 #include "dsp/fft.hpp"
 #include "dsp/spectral.hpp"
 
@@ -24,9 +25,8 @@ using Complex = std::complex<double>;
 // Decay is measured in this many consecutive parts of a block.
 constexpr Index PARTS = 10;
 
-template <class T>
-void check_one_channel(const SignalView<T>& force, Index nfft) {
-    if (force.cols != 1) throw std::invalid_argument("hammer: the force is one channel");
+void check_one_channel(const ColumnSet& force, Index nfft) {
+    if (force.cols() != 1) throw std::invalid_argument("hammer: the force is one channel");
     if (nfft < 1) throw std::invalid_argument("hammer: nfft must be positive");
 }
 
@@ -42,11 +42,12 @@ double median(std::vector<double>& v) {
 
 // Which samples deviate from the force's median by more than THRESHOLD x the largest
 // deviation. A force holding NaN has no median and nothing above it.
-template <class T>
-std::vector<bool> above_threshold(const SignalView<T>& force) {
-    const Index ns = force.rows;
+std::vector<bool> above_threshold(const ColumnSet& force) {
+    const Index ns = force.rows();
     std::vector<double> v(static_cast<size_t>(ns));
-    for (Index i = 0; i < ns; ++i) v[static_cast<size_t>(i)] = static_cast<double>(force(i));
+    visit_column(force[0], [&](const auto& typed) {
+        for (Index i = 0; i < ns; ++i) v[static_cast<size_t>(i)] = typed.value(i);
+    });
     std::vector<bool> above(static_cast<size_t>(ns), false);
     if (ns == 0 || std::any_of(v.begin(), v.end(), [](double x) { return std::isnan(x); }))
         return above;
@@ -90,10 +91,9 @@ double nan_max(const Eigen::VectorXd& v) {
 
 }  // namespace
 
-template <class T>
-std::vector<Index> find_hits(const SignalView<T>& force, Index nfft) {
+std::vector<Index> find_hits(const ColumnSet& force, Index nfft) {
     check_one_channel(force, nfft);
-    const Index ns = force.rows;
+    const Index ns = force.rows();
     const std::vector<bool> above = above_threshold(force);
     const Index before = std::max<Index>(2, nfft / 50);
 
@@ -114,12 +114,10 @@ std::vector<Index> find_hits(const SignalView<T>& force, Index nfft) {
     return starts;
 }
 
-template <class T>
-HammerTransferFunctions hammer_transfer_functions(const SignalView<T>& force,
-                                                  const SignalView<T>& y, double fs,
-                                                  Index nfft) {
+HammerTransferFunctions hammer_transfer_functions(const ColumnSet& force, const ColumnSet& y,
+                                                  double fs, Index nfft) {
     check_one_channel(force, nfft);
-    if (y.rows != force.rows)
+    if (y.rows() != force.rows())
         throw std::invalid_argument("hammer_transfer_functions: force and responses differ in rows");
     const std::vector<Index> starts = find_hits(force, nfft);
     if (starts.empty())
@@ -130,7 +128,7 @@ HammerTransferFunctions hammer_transfer_functions(const SignalView<T>& force,
                                 "which channel is the hammer.");
 
     const Index nf = nfft / 2 + 1;
-    const Index N = y.cols;
+    const Index N = y.cols();
     Eigen::VectorXd Gxx = Eigen::VectorXd::Zero(nf);
     Eigen::MatrixXcd Gxy = Eigen::MatrixXcd::Zero(nf, N);
     Eigen::MatrixXd energy = Eigen::MatrixXd::Zero(PARTS, N);
@@ -139,16 +137,19 @@ HammerTransferFunctions hammer_transfer_functions(const SignalView<T>& force,
     RealFft fft(nfft);
     double* in = fft.input();
     const Complex* out = fft.output();
+    // No window: blocks are read through a window of ones, which changes no value.
+    const Eigen::VectorXd ones = Eigen::VectorXd::Ones(nfft);
 
     for (const Index s : starts) {
-        for (Index i = 0; i < nfft; ++i) in[i] = static_cast<double>(force(s + i));
+        window_column(force, 0, s, ones.data(), nfft, in);
         fft.execute();
         for (Index k = 0; k < nf; ++k) {
             X[k] = out[k];
             Gxx[k] += std::norm(out[k]);
         }
         for (Index n = 0; n < N; ++n) {
-            for (Index i = 0; i < nfft; ++i) block[i] = in[i] = static_cast<double>(y(s + i, n));
+            window_column(y, n, s, ones.data(), nfft, in);
+            block = Eigen::Map<const Eigen::VectorXd>(in, nfft);
             fft.execute();
             for (Index k = 0; k < nf; ++k) Gxy(k, n) += std::conj(X[k]) * out[k];
             add_decay(block, energy.col(n));
@@ -171,14 +172,5 @@ HammerTransferFunctions hammer_transfer_functions(const SignalView<T>& force,
     result.tail = std::sqrt(worst);
     return result;
 }
-
-#define ORVANE_INSTANTIATE(T)                                                                \
-    template std::vector<Index> find_hits<T>(const SignalView<T>&, Index);                   \
-    template HammerTransferFunctions hammer_transfer_functions<T>(                           \
-        const SignalView<T>&, const SignalView<T>&, double, Index);
-
-ORVANE_INSTANTIATE(float)
-ORVANE_INSTANTIATE(double)
-#undef ORVANE_INSTANTIATE
 
 }  // namespace dsp

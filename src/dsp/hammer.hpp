@@ -6,8 +6,9 @@
 // functions are the H1 estimate over all hit blocks, and `tail` tells whether the responses
 // have died out by the end of the blocks.
 //
-// Free functions without state; views are never modified or copied whole. Failures a user
-// can cause are common::UserError; shapes that do not fit are std::invalid_argument.
+// Free functions without state; signals are column sets (any mix of sample types, calibrated
+// and less their mean as they are read), never modified or copied whole. Failures a user can
+// cause are common::UserError; shapes that do not fit are std::invalid_argument.
 
 #include <Eigen/Core>
 
@@ -32,13 +33,11 @@ struct HammerTransferFunctions {
 
 // Ascending start samples of the usable hits of a force (one channel) for blocks of nfft
 // samples. Each block begins max(2, nfft / 50) samples before its hit's rising edge.
-template <class T>
-std::vector<Index> find_hits(const SignalView<T>& force, Index nfft);
+std::vector<Index> find_hits(const ColumnSet& force, Index nfft);
 
 // Transfer functions from `force` (one channel) to every column of `y` (same rows), one
 // unwindowed block of nfft samples per hit. No usable hit is a UserError.
-template <class T>
-HammerTransferFunctions hammer_transfer_functions(const SignalView<T>& force,
-                                                  const SignalView<T>& y, double fs, Index nfft);
+HammerTransferFunctions hammer_transfer_functions(const ColumnSet& force, const ColumnSet& y,
+                                                  double fs, Index nfft);
 
 }  // namespace dsp

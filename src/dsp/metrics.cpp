@@ -47,9 +47,9 @@ Index first_extreme(const LineValues& v, Index first, Index stop, double sign) {
 
 }  // namespace
 
-template <class T>
-std::optional<TimeMetrics> time_metrics(const SignalView<T>& x, double fs, double t1,
-                                        double t2, double ref) {
+std::optional<TimeMetrics> time_metrics(const ColumnSet& x, double fs, double t1, double t2,
+                                        double ref) {
+    if (x.cols() < 1) throw std::invalid_argument("time_metrics of no channel");
     if (std::isnan(t1) || std::isnan(t2)) return std::nullopt;
     const double lo = std::min(t1, t2);
     const double hi = std::max(t1, t2);
@@ -57,7 +57,7 @@ std::optional<TimeMetrics> time_metrics(const SignalView<T>& x, double fs, doubl
     // outside the signal give an empty range instead of an overflow.
     const double first = std::max(0.0, std::ceil(lo * fs - SAMPLE_TOLERANCE));
     const double stop =
-        std::min(static_cast<double>(x.rows), std::floor(hi * fs + SAMPLE_TOLERANCE) + 1.0);
+        std::min(static_cast<double>(x.rows()), std::floor(hi * fs + SAMPLE_TOLERANCE) + 1.0);
     if (!(stop > first)) return std::nullopt;
 
     const auto begin = static_cast<Index>(first);
@@ -65,13 +65,15 @@ std::optional<TimeMetrics> time_metrics(const SignalView<T>& x, double fs, doubl
     double sum = 0.0;
     double squares = 0.0;
     double peak = 0.0;
-    for (Index k = begin; k < end; ++k) {
-        const double v = static_cast<double>(x(k, 0));
-        sum += v;
-        squares += v * v;
-        const double magnitude = std::abs(v);
-        if (magnitude > peak || std::isnan(magnitude)) peak = magnitude;
-    }
+    visit_column(x[0], [&](const auto& typed) {
+        for (Index k = begin; k < end; ++k) {
+            const double v = typed.value(k);
+            sum += v;
+            squares += v * v;
+            const double magnitude = std::abs(v);
+            if (magnitude > peak || std::isnan(magnitude)) peak = magnitude;
+        }
+    });
     const double n = static_cast<double>(end - begin);
     TimeMetrics m;
     m.rms = std::sqrt(squares / n);
@@ -114,14 +116,5 @@ std::optional<CoherenceMetrics> coherence_metrics(const LineValues& f, const Lin
     m.max_freq = f[high];
     return m;
 }
-
-template std::optional<TimeMetrics> time_metrics<float>(const SignalView<float>&, double,
-                                                        double, double, double);
-template std::optional<TimeMetrics> time_metrics<double>(const SignalView<double>&, double,
-                                                         double, double, double);
-template std::optional<TimeMetrics> time_metrics<std::int16_t>(const SignalView<std::int16_t>&,
-                                                               double, double, double, double);
-template std::optional<TimeMetrics> time_metrics<std::int32_t>(const SignalView<std::int32_t>&,
-                                                               double, double, double, double);
 
 }  // namespace dsp

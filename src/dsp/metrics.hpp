@@ -40,11 +40,11 @@ struct CoherenceMetrics {
 using LineValues = Eigen::Ref<const Eigen::VectorXd, 0, Eigen::InnerStride<>>;
 
 // Samples k of the first column of x with lo fs - 1e-6 <= k <= hi fs + 1e-6 (the tolerance
-// counted in samples), clipped to the signal; t1 and t2 in either order, in s.
-// Instantiated for float, double, std::int16_t and std::int32_t.
-template <class T>
-std::optional<TimeMetrics> time_metrics(const SignalView<T>& x, double fs, double t1,
-                                        double t2, double ref = 1.0);
+// counted in samples), clipped to the signal; t1 and t2 in either order, in s. The samples
+// are read as the column describes them (calibrated, less its mean). A set of no column is
+// std::invalid_argument.
+std::optional<TimeMetrics> time_metrics(const ColumnSet& x, double fs, double t1, double t2,
+                                        double ref = 1.0);
 
 // Lines of f (ascending, evenly spaced, at least two) with min(f1, f2) <= f <= max(f1, f2);
 // the line spacing is f[1] - f[0], wherever the band lies. Fewer lines, or a density of

@@ -11,9 +11,9 @@
 // first. G[k, i, j] = E[conj(X_i) X_j], one-sided and scaled exactly like welch_psd, so its
 // diagonal is the channels' PSD. H[k, m, n] is the transfer function from input m to output n.
 //
-// Free functions without state; signal views are never modified or copied whole. Failures a
-// user can cause are common::UserError; shapes that do not fit are std::invalid_argument.
-// Signal functions are instantiated for float and double samples.
+// Free functions without state; signals are column sets (any mix of sample types, calibrated
+// and less their mean as they are read), never modified or copied whole. Failures a user can
+// cause are common::UserError; shapes that do not fit are std::invalid_argument.
 
 #include <Eigen/Core>
 
@@ -58,14 +58,12 @@ struct SourceContributions {
 
 // Averaged cross-spectral matrix of all columns of z. Blocks follow segment_starts (whose
 // failures pass unchanged) and are transformed BATCH at a time.
-template <class T>
-CrossSpectra cross_spectral_matrix(const SignalView<T>& z, double fs, Index nfft,
+CrossSpectra cross_spectral_matrix(const ColumnSet& z, double fs, Index nfft,
                                    double overlap = 0.5, std::string_view window = "hann");
 
 // The same for the matrix formed by the columns of x followed by those of y (same rows),
-// without forming that matrix. A 1-D view counts as one column.
-template <class T>
-CrossSpectra cross_spectral_matrix(const SignalView<T>& x, const SignalView<T>& y, double fs,
+// without forming that matrix. A 1-D set counts as one column.
+CrossSpectra cross_spectral_matrix(const ColumnSet& x, const ColumnSet& y, double fs,
                                    Index nfft, double overlap = 0.5,
                                    std::string_view window = "hann");
 
@@ -79,9 +77,8 @@ void check_averages(Index navg, Index M, std::string_view what);
 
 // Transfer functions from the inputs x (samples x M) to the outputs y (samples x N, or one
 // 1-D column); too few blocks fail with the "Transfer function data" message.
-template <class T>
-TransferFunctions running_transfer_functions(const SignalView<T>& x, const SignalView<T>& y,
-                                             double fs, Index nfft, double overlap = 0.5,
+TransferFunctions running_transfer_functions(const ColumnSet& x, const ColumnSet& y, double fs,
+                                             Index nfft, double overlap = 0.5,
                                              std::string_view window = "hann");
 
 // What every input causes alone (sources) and all inputs together (total) at each output.
@@ -89,8 +86,7 @@ SourceContributions source_contributions(const ComplexLinesView& Gxx, const Comp
 
 // Transfer functions, measured, explained and per-input output PSDs from one recording of
 // inputs x and outputs y; too few blocks fail with the "Recording" message.
-template <class T>
-Contributions partial_contributions(const SignalView<T>& x, const SignalView<T>& y, double fs,
+Contributions partial_contributions(const ColumnSet& x, const ColumnSet& y, double fs,
                                     Index nfft, double overlap = 0.5,
                                     std::string_view window = "hann");
 

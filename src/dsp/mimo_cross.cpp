@@ -17,7 +17,6 @@
 #include "dsp/fft.hpp"
 #include "common/memory.hpp"
 #include "dsp/mimo.hpp"
-#include "dsp/mimo_parts.hpp"
 #include "dsp/spectral.hpp"
 #include "dsp/vector_clones.hpp"
 
@@ -389,52 +388,131 @@ private:
     LineBuffer rows_;
 };
 
-// Whether the channels of a part lie side by side in every row (a row-major matrix), so
-// that a block of all of them is windowed in one pass over its rows: for at least the eight
-// that window_rows turns around at a time (fewer go faster as strided columns).
-template <class T>
-bool side_by_side(const SignalView<T>& part) {
-    return part.cols >= 8 && part.col_stride == 1;
-}
+// Columns that are windowed together: `count` columns from `first` whose samples lie side by
+// side in every row of one array (a row-major signal matrix, or a slice of one), windowed in
+// one pass over the block's rows; or one column alone (count 1, `rows` false).
+struct GatherRun {
+    Index first;
+    Index count;
+    bool rows;
+    bool plain;  // every column of the run reads its samples as stored
+};
 
-// The block at sample `start` of every channel of the parts, windowed into `block`, the
-// channels of parts[0] first. `next` as for copy_windowed_block.
-template <class T>
-void window_parts(std::span<const SignalView<T>> parts, Index start, Index next, const double* w,
-                  Index nfft, WindowedBlock& block) {
-    Index c0 = 0;
-    for (const SignalView<T>& part : parts) {
-        if (side_by_side(part)) {
-            window_rows(part.data + start * part.row_stride, part.row_stride, part.cols, w,
-                        nfft, block.row(c0), block.stride());
-        } else {
-            for (Index c = 0; c < part.cols; ++c)
-                copy_windowed_block(part, c, start, w, nfft, block.row(c0 + c), next);
-        }
-        c0 += part.cols;
+// How many columns from `first` lie side by side: of one floating-point type, one stride,
+// each one element after the one before.
+Index side_by_side(const ColumnSet& z, Index first) {
+    const Column& c0 = z[first];
+    if (c0.type != SampleType::float32 && c0.type != SampleType::float64) return 1;
+    const Index size = c0.type == SampleType::float32 ? Index{sizeof(float)} : Index{sizeof(double)};
+    const char* base = static_cast<const char*>(c0.data);
+    Index count = 1;
+    while (first + count < z.cols()) {
+        const Column& c = z[first + count];
+        if (c.type != c0.type || c.stride != c0.stride || count >= c0.stride ||
+            static_cast<const char*>(c.data) != base + count * size)
+            break;
+        ++count;
     }
+    return count;
 }
 
+// The runs of z, in column order. Runs of side-by-side columns go together from the eight
+// that window_rows turns around at a time (fewer go faster as strided columns).
+std::vector<GatherRun> gather_runs(const ColumnSet& z) {
+    std::vector<GatherRun> runs;
+    for (Index first = 0; first < z.cols();) {
+        const Index together = side_by_side(z, first);
+        const Index count = together >= 8 ? together : 1;
+        bool plain = true;
+        for (Index c = first; c < first + count; ++c) plain = plain && z[c].plain();
+        runs.push_back({first, count, count > 1, plain});
+        first += count;
+    }
+    return runs;
+}
+
+// The scales (in the samples' type) and means of the columns of a run, as window_rows reads
+// them.
+struct RunCalibration {
+    std::vector<float> float_scales;
+    std::vector<double> double_scales;
+    std::vector<double> means;
+};
+
+RunCalibration calibration_of(const ColumnSet& z, const GatherRun& run) {
+    RunCalibration cal;
+    for (Index c = run.first; c < run.first + run.count; ++c) {
+        cal.float_scales.push_back(static_cast<float>(z[c].scale));
+        cal.double_scales.push_back(z[c].scale);
+        cal.means.push_back(z[c].mean);
+    }
+    return cal;
+}
+
+// The block at sample `start` of the run's side-by-side columns of samples of type T,
+// windowed into `block` in one pass over its rows.
 template <class T>
-CrossSpectra cross_spectra(std::span<const SignalView<T>> parts, Index ns, double fs,
-                           Index nfft, double overlap, std::string_view window) {
-    const std::vector<Index> starts = segment_starts(ns, nfft, overlap);
+void window_run(const Column& first, const GatherRun& run, const T* scales, const double* means,
+                Index start, const double* w, Index nfft, WindowedBlock& block) {
+    const T* src = static_cast<const T*>(first.data) + start * first.stride;
+    if (run.plain)
+        window_rows(src, first.stride, run.count, w, nfft, block.row(run.first), block.stride());
+    else
+        window_rows(src, first.stride, run.count, scales, means, w, nfft, block.row(run.first),
+                    block.stride());
+}
+
+// The block at sample `start` of every column of z, windowed into `block` row by row.
+// `next` as for window_column.
+class BlockGather {
+public:
+    explicit BlockGather(const ColumnSet& z) : z_(z), runs_(gather_runs(z)) {
+        for (const GatherRun& run : runs_)
+            calibrations_.push_back(run.rows && !run.plain ? calibration_of(z, run)
+                                                           : RunCalibration{});
+    }
+
+    void window(Index start, Index next, const double* w, Index nfft, WindowedBlock& block) const {
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            const GatherRun& run = runs_[r];
+            const RunCalibration& cal = calibrations_[r];
+            const Column& first = z_[run.first];
+            if (!run.rows)
+                window_column(z_, run.first, start, w, nfft, block.row(run.first), next);
+            else if (first.type == SampleType::float32)
+                window_run(first, run, cal.float_scales.data(), cal.means.data(), start, w, nfft,
+                           block);
+            else
+                window_run(first, run, cal.double_scales.data(), cal.means.data(), start, w, nfft,
+                           block);
+        }
+    }
+
+private:
+    const ColumnSet& z_;
+    std::vector<GatherRun> runs_;
+    std::vector<RunCalibration> calibrations_;
+};
+
+CrossSpectra cross_spectra(const ColumnSet& z, double fs, Index nfft, double overlap,
+                           std::string_view window) {
+    const std::vector<Index> starts = segment_starts(z.rows(), nfft, overlap);
     const Eigen::VectorXd w = make_window(window, nfft);
     const Index nf = nfft / 2 + 1;
-    Index C = 0;
-    for (const SignalView<T>& part : parts) C += part.cols;
+    const Index C = z.cols();
     const Index navg = static_cast<Index>(starts.size());
 
     RealFft fft(nfft);
     BatchAccumulator acc(nf, C);
     WindowedBlock block(C, nfft);
+    const BlockGather gather(z);
 
     for (Index first = 0; first < navg; first += BATCH) {
         const Index blocks = std::min(BATCH, navg - first);
         for (Index b = 0; b < blocks; ++b) {
             const Index s = starts[static_cast<size_t>(first + b)];
             const Index next = first + b + 1 < navg ? starts[static_cast<size_t>(first + b + 1)] : -1;
-            window_parts(parts, s, next, w.data(), nfft, block);
+            gather.window(s, next, w.data(), nfft, block);
             // Into place by a copy: FFTW writes its lines in an order that costs far more
             // than one sequential copy does where the batch is not in cache.
             for (Index c = 0; c < C; ++c)
@@ -452,45 +530,14 @@ CrossSpectra cross_spectra(std::span<const SignalView<T>> parts, Index ns, doubl
 
 }  // namespace
 
-namespace detail {
-
-template <class T>
-CrossSpectra cross_spectral_matrix_of(std::span<const SignalView<T>> parts, double fs,
-                                      Index nfft, double overlap, std::string_view window) {
-    const Index ns = parts.empty() ? 0 : parts.front().rows;
-    for (const SignalView<T>& part : parts)
-        if (part.rows != ns)
-            throw std::invalid_argument("cross_spectral_matrix: parts differ in their rows");
-    return cross_spectra(parts, ns, fs, nfft, overlap, window);
+CrossSpectra cross_spectral_matrix(const ColumnSet& z, double fs, Index nfft, double overlap,
+                                   std::string_view window) {
+    return cross_spectra(z, fs, nfft, overlap, window);
 }
 
-}  // namespace detail
-
-template <class T>
-CrossSpectra cross_spectral_matrix(const SignalView<T>& z, double fs, Index nfft,
-                                   double overlap, std::string_view window) {
-    return detail::cross_spectral_matrix_of(std::span<const SignalView<T>>(&z, 1), fs, nfft,
-                                            overlap, window);
-}
-
-template <class T>
-CrossSpectra cross_spectral_matrix(const SignalView<T>& x, const SignalView<T>& y, double fs,
+CrossSpectra cross_spectral_matrix(const ColumnSet& x, const ColumnSet& y, double fs,
                                    Index nfft, double overlap, std::string_view window) {
-    const SignalView<T> parts[] = {x, y};
-    return detail::cross_spectral_matrix_of(std::span<const SignalView<T>>(parts), fs, nfft,
-                                            overlap, window);
+    return cross_spectra(ColumnSet::joined({&x, &y}), fs, nfft, overlap, window);
 }
-
-#define ORVANE_INSTANTIATE(T)                                                                 \
-    template CrossSpectra cross_spectral_matrix<T>(const SignalView<T>&, double, Index,       \
-                                                   double, std::string_view);                \
-    template CrossSpectra cross_spectral_matrix<T>(const SignalView<T>&, const SignalView<T>&, \
-                                                   double, Index, double, std::string_view); \
-    template CrossSpectra detail::cross_spectral_matrix_of<T>(                               \
-        std::span<const SignalView<T>>, double, Index, double, std::string_view);
-
-ORVANE_INSTANTIATE(float)
-ORVANE_INSTANTIATE(double)
-#undef ORVANE_INSTANTIATE
 
 }  // namespace dsp

@@ -7,13 +7,11 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "common/user_error.hpp"
 #include "dsp/mimo.hpp"
-#include "dsp/mimo_parts.hpp"
 
 namespace dsp {
 
@@ -92,18 +90,11 @@ void check_averages(Index navg, Index M, std::string_view what) {
                             " are needed. Use a smaller block size.");
 }
 
-namespace detail {
-
-template <class T>
-TransferFunctions running_transfer_functions_of(const SignalView<T>& x,
-                                                std::span<const SignalView<T>> outputs,
-                                                double fs, Index nfft, double overlap,
-                                                std::string_view window) {
-    std::vector<SignalView<T>> parts{x};
-    parts.insert(parts.end(), outputs.begin(), outputs.end());
-    CrossSpectra cs = cross_spectral_matrix_of(std::span<const SignalView<T>>(parts), fs, nfft,
-                                               overlap, window);
-    const Index M = x.cols;
+TransferFunctions running_transfer_functions(const ColumnSet& x, const ColumnSet& y, double fs,
+                                             Index nfft, double overlap,
+                                             std::string_view window) {
+    CrossSpectra cs = cross_spectral_matrix(x, y, fs, nfft, overlap, window);
+    const Index M = x.cols();
     const Index N = cs.G.rows() - M;
     check_averages(cs.navg, M, "Transfer function data");
     TransferFunctions result;
@@ -111,16 +102,6 @@ TransferFunctions running_transfer_functions_of(const SignalView<T>& x,
     result.f = std::move(cs.f);
     result.navg = cs.navg;
     return result;
-}
-
-}  // namespace detail
-
-template <class T>
-TransferFunctions running_transfer_functions(const SignalView<T>& x, const SignalView<T>& y,
-                                             double fs, Index nfft, double overlap,
-                                             std::string_view window) {
-    return detail::running_transfer_functions_of(x, std::span<const SignalView<T>>(&y, 1), fs,
-                                                 nfft, overlap, window);
 }
 
 SourceContributions source_contributions(const ComplexLinesView& Gxx, const ComplexLinesView& H) {
@@ -150,11 +131,10 @@ SourceContributions source_contributions(const ComplexLinesView& Gxx, const Comp
     return result;
 }
 
-template <class T>
-Contributions partial_contributions(const SignalView<T>& x, const SignalView<T>& y, double fs,
+Contributions partial_contributions(const ColumnSet& x, const ColumnSet& y, double fs,
                                     Index nfft, double overlap, std::string_view window) {
-    const Index M = x.cols;
-    const Index N = y.cols;
+    const Index M = x.cols();
+    const Index N = y.cols();
     CrossSpectra cs = cross_spectral_matrix(x, y, fs, nfft, overlap, window);
     check_averages(cs.navg, M, "Recording");
     const ComplexLinesView Gxx = cs.G.block(0, M, 0, M);
@@ -171,18 +151,5 @@ Contributions partial_contributions(const SignalView<T>& x, const SignalView<T>&
     result.navg = cs.navg;
     return result;
 }
-
-#define ORVANE_INSTANTIATE(T)                                                                \
-    template TransferFunctions running_transfer_functions<T>(                                \
-        const SignalView<T>&, const SignalView<T>&, double, Index, double, std::string_view); \
-    template Contributions partial_contributions<T>(const SignalView<T>&, const SignalView<T>&, \
-                                                    double, Index, double, std::string_view); \
-    template TransferFunctions detail::running_transfer_functions_of<T>(                      \
-        const SignalView<T>&, std::span<const SignalView<T>>, double, Index, double,          \
-        std::string_view);
-
-ORVANE_INSTANTIATE(float)
-ORVANE_INSTANTIATE(double)
-#undef ORVANE_INSTANTIATE
 
 }  // namespace dsp

@@ -9,6 +9,7 @@
 
 #include "common/format.hpp"
 #include "common/user_error.hpp"
+#include "dsp/block_rows.hpp"
 #include "dsp/blocks.hpp"
 #include "dsp/fft.hpp"
 #include "common/memory.hpp"
@@ -96,34 +97,33 @@ Eigen::MatrixXd segment_psd(const Eigen::MatrixXd& segment, const Eigen::VectorX
     RealFft fft(nfft);
     const Eigen::VectorXd scale = density_scale(w, fs);
     Eigen::MatrixXd P(fft.lines(), segment.cols());
-    const SignalView<double> view = matrix_view(segment);
+    const ColumnSet view = matrix_view(segment);
     for (Index c = 0; c < segment.cols(); ++c) {
-        copy_windowed_block(view, c, 0, w.data(), nfft, fft.input());
+        window_column(view, c, 0, w.data(), nfft, fft.input());
         fft.execute();
         scaled_power(fft.output(), scale.data(), fft.lines(), P.col(c).data());
     }
     return P;
 }
 
-template <class T>
-PsdResult welch_psd(const SignalView<T>& x, double fs, Index nfft, double overlap,
+PsdResult welch_psd(const ColumnSet& x, double fs, Index nfft, double overlap,
                     std::string_view window) {
-    const std::vector<Index> starts = segment_starts(x.rows, nfft, overlap);
+    const std::vector<Index> starts = segment_starts(x.rows(), nfft, overlap);
     const Eigen::VectorXd w = make_window(window, nfft);
 
     RealFft fft(nfft);
     const Index lines = fft.lines();
     // Raw sums of |X|^2; the density scale and the mean over blocks are applied once at the
     // end, which keeps the per-block work to a copy, a transform and one accumulation.
-    Eigen::MatrixXd sums = Eigen::MatrixXd::Zero(lines, x.cols);
+    Eigen::MatrixXd sums = Eigen::MatrixXd::Zero(lines, x.cols());
     const auto blocks = static_cast<Index>(starts.size());
     for (Index b = 0; b < blocks; ++b) {
         const Index s = starts[static_cast<size_t>(b)];
         // Samples are asked for two blocks ahead: one transform is too short a time for
         // them to arrive from memory.
         const Index next = b + 2 < blocks ? starts[static_cast<size_t>(b + 2)] : -1;
-        for (Index c = 0; c < x.cols; ++c) {
-            copy_windowed_block(x, c, s, w.data(), nfft, fft.input(), next);
+        for (Index c = 0; c < x.cols(); ++c) {
+            window_column(x, c, s, w.data(), nfft, fft.input(), next);
             fft.execute();
             add_power(fft.output(), lines, sums.col(c).data());
         }
@@ -137,11 +137,62 @@ PsdResult welch_psd(const SignalView<T>& x, double fs, Index nfft, double overla
     return result;
 }
 
-template <class T>
-SpectrogramResult spectrogram(const SignalView<T>& x, double fs, Index nfft, double overlap,
+namespace {
+
+// Blocks whose densities are gathered before they go into the row-major result, so that
+// each row receives a run of values at once (whole cache lines of one page) rather than one
+// value per block, which would touch a page for every line of every block.
+constexpr Index GROUP = 32;
+
+// The densities of groups of blocks on their way into S: while one group is filled block by
+// block, the one before is copied out, a GROUP-th of its lines after each block, so that the
+// copying shares the time of the transforms instead of stalling on fresh memory all at once.
+// A block's lines lie a cache line further apart than their count, so that the same line of
+// all blocks does not fall into one cache set.
+class BlockGroups {
+public:
+    BlockGroups(Index lines, SpectrogramResult::Densities& S)
+        : S_(S), lines_(lines), stride_((lines + 7) / 8 * 8 + 8),
+          values_(static_cast<size_t>(2 * GROUP * stride_)) {}
+
+    // Where the densities of block b go.
+    double* block(Index b) { return group(b / GROUP) + (b % GROUP) * stride_; }
+
+    // After block b: the next part of the group before it goes out; after the last block,
+    // everything still held.
+    void block_done(Index b) {
+        const Index g = b / GROUP;
+        const Index part = b % GROUP;
+        if (g > 0) store(g - 1, GROUP, part, part + 1);
+        if (b + 1 == S_.cols()) {
+            if (g > 0) store(g - 1, GROUP, part + 1, GROUP);
+            store(g, part + 1, 0, GROUP);
+        }
+    }
+
+private:
+    double* group(Index g) { return values_.data() + (g % 2) * GROUP * stride_; }
+
+    // Parts from ... to - 1 (of GROUP) of the lines of the `count` blocks of group g.
+    void store(Index g, Index count, Index from, Index to) {
+        const Index k0 = from * lines_ / GROUP;
+        const Index k1 = to * lines_ / GROUP;
+        blocks_to_rows(group(g) + k0, stride_, count, k1 - k0,
+                       S_.data() + k0 * S_.cols() + g * GROUP, S_.cols());
+    }
+
+    SpectrogramResult::Densities& S_;
+    Index lines_;
+    Index stride_;
+    std::vector<double> values_;
+};
+
+}  // namespace
+
+SpectrogramResult spectrogram(const ColumnSet& x, double fs, Index nfft, double overlap,
                               std::string_view window) {
-    if (!x.one_d) throw common::UserError("spectrogram takes one channel at a time.");
-    const std::vector<Index> starts = segment_starts(x.rows, nfft, overlap);
+    if (!x.one_d()) throw common::UserError("spectrogram takes one channel at a time.");
+    const std::vector<Index> starts = segment_starts(x.rows(), nfft, overlap);
     const Eigen::VectorXd w = make_window(window, nfft);
 
     RealFft fft(nfft);
@@ -155,40 +206,20 @@ SpectrogramResult spectrogram(const SignalView<T>& x, double fs, Index nfft, dou
     result.S.resize(lines, blocks);
     common::prefer_huge_pages(result.S.data(),
                               sizeof(double) * static_cast<size_t>(result.S.size()));
+    BlockGroups groups(lines, result.S);
     for (Index b = 0; b < blocks; ++b) {
         const Index s = starts[static_cast<size_t>(b)];
         // Samples are asked for two blocks ahead: one transform is too short a time for
         // them to arrive from memory.
         const Index next = b + 2 < blocks ? starts[static_cast<size_t>(b + 2)] : -1;
-        copy_windowed_block(x, 0, s, w.data(), nfft, fft.input(), next);
-#if defined(__GNUC__)
-        // The result's column two blocks on, asked for while this block is transformed:
-        // fresh memory, which would otherwise be fetched line by line as it is written.
-        if (b + 2 < blocks) {
-            const char* column = reinterpret_cast<const char*>(result.S.col(b + 2).data());
-            const auto bytes = static_cast<Index>(sizeof(double)) * lines;
-            for (Index at = 0; at < bytes; at += 64) __builtin_prefetch(column + at, 1, 2);
-        }
-#endif
+        window_column(x, 0, s, w.data(), nfft, fft.input(), next);
         fft.execute();
-        scaled_power(fft.output(), scale.data(), lines, result.S.col(b).data());
+        scaled_power(fft.output(), scale.data(), lines, groups.block(b));
+        groups.block_done(b);
         // The centre as a real half: for odd nfft the time ends in half a sample.
         result.t[b] = (static_cast<double>(s) + static_cast<double>(nfft) / 2.0) / fs;
     }
     return result;
 }
-
-#define ORVANE_SPECTRAL_INSTANTIATE(T)                                                       \
-    template PsdResult welch_psd<T>(const SignalView<T>&, double, Index, double,             \
-                                    std::string_view);                                       \
-    template SpectrogramResult spectrogram<T>(const SignalView<T>&, double, Index, double,   \
-                                              std::string_view);
-
-ORVANE_SPECTRAL_INSTANTIATE(float)
-ORVANE_SPECTRAL_INSTANTIATE(double)
-ORVANE_SPECTRAL_INSTANTIATE(std::int16_t)
-ORVANE_SPECTRAL_INSTANTIATE(std::int32_t)
-
-#undef ORVANE_SPECTRAL_INSTANTIATE
 
 }  // namespace dsp

@@ -43,20 +43,21 @@ struct PsdResult {
 };
 
 struct SpectrogramResult {
+    // Row-major, one row per line and one column per block (S.data()[k * blocks + b]): the
+    // layout of an image's levels, so that they are made in one pass over S.
+    using Densities = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
     Eigen::VectorXd f;  // nf frequency lines in Hz
     Eigen::VectorXd t;  // time of each block: (start + nfft / 2) / fs, in s
-    Eigen::MatrixXd S;  // nf x blocks
+    Densities S;        // nf x blocks
 };
 
-// Averaged PSD of every channel of x (a 1-D view gives one column).
-// Instantiated for float, double, std::int16_t and std::int32_t.
-template <class T>
-PsdResult welch_psd(const SignalView<T>& x, double fs, Index nfft, double overlap = 0.5,
+// Averaged PSD of every column of x (a 1-D set gives one column), the columns read as the
+// set describes them (calibrated, less their mean), whatever their sample types.
+PsdResult welch_psd(const ColumnSet& x, double fs, Index nfft, double overlap = 0.5,
                     std::string_view window = "hann");
 
-// Density of every block of one channel; x must be a 1-D view.
-template <class T>
-SpectrogramResult spectrogram(const SignalView<T>& x, double fs, Index nfft,
-                              double overlap = 0.5, std::string_view window = "hann");
+// Density of every block of one channel; x must be a 1-D set.
+SpectrogramResult spectrogram(const ColumnSet& x, double fs, Index nfft, double overlap = 0.5,
+                              std::string_view window = "hann");
 
 }  // namespace dsp

@@ -5,13 +5,11 @@
 #include <Eigen/SVD>
 
 #include <limits>
-#include <span>
 #include <stdexcept>
 #include <string>
 
 #include "common/user_error.hpp"
 #include "dsp/mimo.hpp"
-#include "dsp/mimo_parts.hpp"
 
 namespace dsp {
 
@@ -60,11 +58,9 @@ private:
 
 }  // namespace
 
-template <class T>
 TpaResult tpa_from_transfer_functions(const ComplexLinesView& H_a, const ComplexLinesView& H_y,
-                                      const SignalView<T>& a_op, const SignalView<T>& y_op,
-                                      double fs, Index nfft, double overlap,
-                                      std::string_view window) {
+                                      const ColumnSet& a_op, const ColumnSet& y_op, double fs,
+                                      Index nfft, double overlap, std::string_view window) {
     const Index M = H_a.rows();
     const Index K = H_a.cols();
     const Index N = H_y.cols();
@@ -72,13 +68,11 @@ TpaResult tpa_from_transfer_functions(const ComplexLinesView& H_a, const Complex
         throw common::UserError("TPA needs at least as many indicators as inputs: now " +
                                 std::to_string(K) + " indicators, " + std::to_string(M) +
                                 " inputs.");
-    if (a_op.cols != K || y_op.cols != N)
+    if (a_op.cols() != K || y_op.cols() != N)
         throw common::UserError(
             "Test and operational data must have the same indicators and targets.");
 
-    const SignalView<T> parts[] = {a_op, y_op};
-    CrossSpectra op = detail::cross_spectral_matrix_of(std::span<const SignalView<T>>(parts), fs,
-                                                       nfft, overlap, window);
+    CrossSpectra op = cross_spectral_matrix(a_op, y_op, fs, nfft, overlap, window);
     const Index nf = op.G.lines();
     if (M == 0 || H_a.lines() != nf || H_y.lines() != nf || H_y.rows() != M)
         throw std::invalid_argument(
@@ -115,15 +109,13 @@ TpaResult tpa_from_transfer_functions(const ComplexLinesView& H_a, const Complex
     return result;
 }
 
-template <class T>
-TpaRunningResult tpa_contributions(const SignalView<T>& x_frf, const SignalView<T>& a_frf,
-                                   const SignalView<T>& y_frf, const SignalView<T>& a_op,
-                                   const SignalView<T>& y_op, double fs, Index nfft,
-                                   double overlap, std::string_view window) {
-    const Index K = a_frf.cols;
-    const SignalView<T> outputs[] = {a_frf, y_frf};
-    TransferFunctions test = detail::running_transfer_functions_of(
-        x_frf, std::span<const SignalView<T>>(outputs), fs, nfft, overlap, window);
+TpaRunningResult tpa_contributions(const ColumnSet& x_frf, const ColumnSet& a_frf,
+                                   const ColumnSet& y_frf, const ColumnSet& a_op,
+                                   const ColumnSet& y_op, double fs, Index nfft, double overlap,
+                                   std::string_view window) {
+    const Index K = a_frf.cols();
+    TransferFunctions test = running_transfer_functions(x_frf, ColumnSet::joined({&a_frf, &y_frf}),
+                                                        fs, nfft, overlap, window);
     const Index outs = test.H.cols();
     TpaRunningResult result;
     static_cast<TpaResult&>(result) =
@@ -133,17 +125,5 @@ TpaRunningResult tpa_contributions(const SignalView<T>& x_frf, const SignalView<
     result.navg = test.navg;
     return result;
 }
-
-#define ORVANE_INSTANTIATE(T)                                                                \
-    template TpaResult tpa_from_transfer_functions<T>(                                       \
-        const ComplexLinesView&, const ComplexLinesView&, const SignalView<T>&,              \
-        const SignalView<T>&, double, Index, double, std::string_view);                      \
-    template TpaRunningResult tpa_contributions<T>(                                          \
-        const SignalView<T>&, const SignalView<T>&, const SignalView<T>&, const SignalView<T>&, \
-        const SignalView<T>&, double, Index, double, std::string_view);
-
-ORVANE_INSTANTIATE(float)
-ORVANE_INSTANTIATE(double)
-#undef ORVANE_INSTANTIATE
 
 }  // namespace dsp

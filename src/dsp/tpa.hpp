@@ -6,8 +6,9 @@
 // X = A T with T the pseudo-inverse of H_a; their cross-spectra T^H G_aa T then drive the
 // targets through H_y as in the partial coherence contributions.
 //
-// Free functions without state; signal views are never modified or copied whole. Failures a
-// user can cause are common::UserError; shapes that do not fit are std::invalid_argument.
+// Free functions without state; signals are column sets (any mix of sample types, calibrated
+// and less their mean as they are read), never modified or copied whole. Failures a user can
+// cause are common::UserError; shapes that do not fit are std::invalid_argument.
 
 #include <Eigen/Core>
 
@@ -44,18 +45,16 @@ inline constexpr double TPA_CUTOFF = 1e-15;
 // and targets y_op (samples x N), analysed with fs, nfft, overlap and window; the transfer
 // functions must have nfft / 2 + 1 lines at the same fs. Fails, before any spectrum is
 // computed, when K < M or when a_op, y_op do not have K and N columns.
-template <class T>
 TpaResult tpa_from_transfer_functions(const ComplexLinesView& H_a, const ComplexLinesView& H_y,
-                                      const SignalView<T>& a_op, const SignalView<T>& y_op,
-                                      double fs, Index nfft, double overlap = 0.5,
+                                      const ColumnSet& a_op, const ColumnSet& y_op, double fs,
+                                      Index nfft, double overlap = 0.5,
                                       std::string_view window = "hann");
 
 // Running transfer functions of a test (inputs x_frf to indicators a_frf and targets y_frf)
 // followed by tpa_from_transfer_functions on the operational data, with one set of settings.
-template <class T>
-TpaRunningResult tpa_contributions(const SignalView<T>& x_frf, const SignalView<T>& a_frf,
-                                   const SignalView<T>& y_frf, const SignalView<T>& a_op,
-                                   const SignalView<T>& y_op, double fs, Index nfft,
+TpaRunningResult tpa_contributions(const ColumnSet& x_frf, const ColumnSet& a_frf,
+                                   const ColumnSet& y_frf, const ColumnSet& a_op,
+                                   const ColumnSet& y_op, double fs, Index nfft,
                                    double overlap = 0.5, std::string_view window = "hann");
 
 }  // namespace dsp

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <cstdint>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -90,6 +92,84 @@ TEST(BlockSums, AreThePlainRoundedProductsAndSumsOnEveryProcessor) {
             }
         }
     }
+}
+
+// One typed array of samples, its column description and the values a calibrated copy of
+// it would hold, each step rounded on its own.
+template <class T>
+struct CalibratedSamples {
+    std::vector<T> samples;
+    dsp::Column column;
+
+    double value(Index i) const {
+        const T x = samples[static_cast<size_t>(i * column.stride)];
+        double product;
+        if constexpr (std::is_floating_point_v<T>) {
+            volatile T p = x * static_cast<T>(column.scale);
+            product = static_cast<double>(p);
+        } else {
+            product = rounded_product(static_cast<double>(x), column.scale);
+        }
+        volatile double v = product - column.mean;
+        return v;
+    }
+};
+
+template <class T>
+CalibratedSamples<T> calibrated_samples(Index n, Index stride, double scale, double mean) {
+    std::mt19937 gen(9);
+    std::normal_distribution<double> normal(0.0, 1000.0);
+    CalibratedSamples<T> s;
+    s.samples.resize(static_cast<size_t>(n * stride));
+    for (T& v : s.samples) v = static_cast<T>(normal(gen));
+    s.column = dsp::column_of(s.samples.data(), stride);
+    s.column.scale = scale;
+    s.column.mean = mean;
+    return s;
+}
+
+// Whichever vector copy the processor runs, a block of a calibrated column is the window
+// times the column's values, every product and difference rounded on its own; a plain
+// column's block is the window times its samples. Every sample type, strided or not, from
+// a start inside the column.
+template <class T>
+void check_window_column() {
+    const Index n = 37;
+    std::vector<double> w(static_cast<size_t>(n));
+    for (Index i = 0; i < n; ++i) w[static_cast<size_t>(i)] = 0.5 + 0.01 * static_cast<double>(i);
+    struct Case {
+        const char* why;
+        Index stride;
+        double scale;
+        double mean;
+    };
+    const Case cases[] = {
+        {"as stored", 1, 1.0, 0.0},
+        {"strided, as stored", 3, 1.0, 0.0},
+        {"calibrated", 1, 0.37, 0.0},
+        {"calibrated, less a mean", 1, 0.37, -12.5},
+        {"strided, calibrated, less a mean", 3, 2.5e3, 1.0 / 3.0},
+        {"a mean alone", 2, 1.0, 0.1},
+    };
+    for (const Case& c : cases) {
+        const auto s = calibrated_samples<T>(n + 5, c.stride, c.scale, c.mean);
+        const dsp::ColumnSet set(n + 5, {s.column}, true);
+        std::vector<double> block(static_cast<size_t>(n));
+        dsp::window_column(set, 0, 5, w.data(), n, block.data());
+        for (Index i = 0; i < n; ++i)
+            ASSERT_EQ(block[static_cast<size_t>(i)], rounded_product(w[static_cast<size_t>(i)],
+                                                                      s.value(5 + i)))
+                << c.why << ", sample " << i;
+    }
+}
+
+TEST(WindowColumn, FloatBlocksAreTheWindowTimesTheCalibratedValues) { check_window_column<float>(); }
+TEST(WindowColumn, DoubleBlocksAreTheWindowTimesTheCalibratedValues) { check_window_column<double>(); }
+TEST(WindowColumn, Int16BlocksAreTheWindowTimesTheCalibratedValues) {
+    check_window_column<std::int16_t>();
+}
+TEST(WindowColumn, Int32BlocksAreTheWindowTimesTheCalibratedValues) {
+    check_window_column<std::int32_t>();
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "dsp/mimo_parts.hpp"
 #include "dsp/mimo_support.hpp"
 #include "dsp/spectral.hpp"
 
@@ -194,11 +193,12 @@ TEST(CrossSpectralMatrix, PartsOfDifferentWidthsGiveTheMatrixOfTheirColumnsInOrd
     // some narrow, and a column of a column-major matrix between them.
     const RowMajorF f = noise(300, 19, 31).cast<float>();
     const Eigen::MatrixXf g = f;
-    const dsp::SignalView<float> parts[] = {
+    const dsp::ColumnSet parts[] = {
         dsp::matrix_view(f.leftCols(9)), dsp::matrix_view(g.middleCols(9, 1)),
         dsp::matrix_view(f.middleCols(10, 3)), dsp::matrix_view(f.rightCols(6))};
-    const dsp::CrossSpectra joined = dsp::detail::cross_spectral_matrix_of(
-        std::span<const dsp::SignalView<float>>(parts), 1000.0, 45, 0.25, "flattop");
+    const dsp::CrossSpectra joined = dsp::cross_spectral_matrix(
+        dsp::ColumnSet::joined({&parts[0], &parts[1], &parts[2], &parts[3]}), 1000.0, 45, 0.25,
+        "flattop");
     const dsp::CrossSpectra whole =
         dsp::cross_spectral_matrix(dsp::matrix_view(f), 1000.0, 45, 0.25, "flattop");
     EXPECT_TRUE(same_bits(joined.G, whole.G));

@@ -305,6 +305,27 @@ TEST(Spectrogram, EveryColumnIsTheDensityOfItsBlock) {
     EXPECT_LE(golden::relative_error(psd.Pxx, mean), 1e-13);
 }
 
+// The densities go into the result a group of blocks at a time; block counts on either side
+// of whole groups: the result is row-major, one row per line, and block b's density is that
+// block's own, to the last bit.
+TEST(Spectrogram, RowMajorResultHoldsEveryBlockWhateverTheirCount) {
+    const Index nfft = 16;
+    const VectorXd w = dsp::make_window("hann", nfft);
+    for (const Index blocks : {Index{1}, Index{31}, Index{32}, Index{33}, Index{64}, Index{97}}) {
+        SCOPED_TRACE(testing::Message() << blocks << " blocks");
+        const VectorXd x = noise(nfft + (blocks - 1) * nfft / 2, 40 + static_cast<unsigned>(blocks));
+        const auto r = dsp::spectrogram(dsp::channel_view(x), 100.0, nfft, 0.5, "hann");
+        ASSERT_EQ(r.S.cols(), blocks);
+        ASSERT_EQ(r.S.rows(), nfft / 2 + 1);
+        for (Index b = 0; b < blocks; ++b) {
+            const MatrixXd block = x.segment(b * nfft / 2, nfft);
+            const MatrixXd P = dsp::segment_psd(block, w, 100.0);
+            for (Index k = 0; k < r.S.rows(); ++k)
+                ASSERT_EQ(r.S.data()[k * blocks + b], P(k, 0)) << "block " << b << ", line " << k;
+        }
+    }
+}
+
 // |X[k]|^2 of the windowed block x[start..start + nfft), by a direct DFT.
 std::vector<double> direct_power(const VectorXd& x, Index start, const VectorXd& w) {
     const Index nfft = w.size();
