@@ -95,6 +95,11 @@ SignalMatrix signal_matrix(const Session& session, const ChannelList& indices) {
     return out;
 }
 
+ChannelColumns signal_columns(const Session& session, const ChannelList& indices) {
+    return channel_views(session, indices,
+                         {.calibrated = true, .remove_mean = setting(session.settings, REMOVE_MEAN)});
+}
+
 PartialRoles partial_roles(const Session& session) {
     PartialRoles roles{channels_of_type(session, "Input"), channels_of_type(session, "Output")};
     if (roles.inputs.empty() || roles.outputs.empty())

@@ -45,6 +45,12 @@ struct SignalMatrix {
 // `indices` non-empty, all of one length (the callers check it); std::invalid_argument else.
 SignalMatrix signal_matrix(const Session& session, const ChannelList& indices);
 
+// The columns of signal_matrix as views into the files' samples, each in its file's own
+// sample type, nothing copied: calibrated, and less their means when the session's
+// remove_mean is set. Every analysis gives on them, bit for bit, what it gives on
+// signal_matrix. The same requirements and std::invalid_argument as signal_matrix.
+ChannelColumns signal_columns(const Session& session, const ChannelList& indices);
+
 // Role maps; common::UserError when a role is empty or the channels cannot go together.
 PartialRoles partial_roles(const Session& session);
 TpaRoles tpa_roles(const Session& session);

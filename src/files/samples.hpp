@@ -1,7 +1,9 @@
 #pragma once
 // The sample array of one WAV file: one row per sample frame, one column per channel, in the
 // element type it was read in (32-bit floats for most encodings, 64-bit floats for 32-bit
-// integer PCM and 64-bit float files). Channels are handed out as strided views, never copied.
+// integer PCM and 64-bit float files). Channels are handed out as strided views, never copied;
+// a view stays valid when the Samples is moved (the array's buffer moves with it), not when
+// it is destroyed or given other samples.
 
 #include <Eigen/Core>
 
@@ -50,6 +52,17 @@ public:
     decltype(auto) visit_column(Index column, F&& f) const {
         return visit([&](const auto& m) -> decltype(auto) {
             return f(dsp::matrix_view(m).column(column));
+        });
+    }
+
+    // Column `column` (valid) as the analyses read it, times `scale` in the samples' own type:
+    // a view into this array, valid while the array lives and keeps its size.
+    dsp::Column column_view(Index column, double scale = 1.0) const {
+        return visit([&](const auto& m) {
+            // An array without samples has no buffer to point into.
+            dsp::Column c = dsp::column_of(m.data() ? m.data() + column : m.data(), m.cols());
+            c.scale = scale;
+            return c;
         });
     }
 

@@ -223,6 +223,34 @@ ChannelSignal channel_signal(const Session& session, int index) {
     return out;
 }
 
+ChannelColumns channel_view(const Session& session, int index, Reading reading) {
+    const int indices[] = {index};
+    ChannelColumns view = channel_views(session, indices, reading);
+    view.x = view.x.column(0);
+    return view;
+}
+
+ChannelColumns channel_views(const Session& session, std::span<const int> indices,
+                             Reading reading) {
+    if (indices.empty()) throw std::invalid_argument("channel_views of no channel");
+    std::vector<dsp::Column> columns;
+    columns.reserve(indices.size());
+    Index rows = -1;
+    ChannelColumns out;
+    for (const int index : indices) {
+        const ChannelRecord& c = session.channels[static_cast<std::size_t>(index)];
+        const FileRecord& f = session.files[static_cast<std::size_t>(c.file)];
+        if (rows >= 0 && f.x.rows() != rows)
+            throw std::invalid_argument("channel_views of unequal lengths");
+        rows = f.x.rows();
+        columns.push_back(f.x.column_view(c.column, reading.calibrated ? c.cal : 1.0));
+        out.fs = f.fs;
+    }
+    out.x = dsp::ColumnSet(rows, std::move(columns));
+    if (reading.remove_mean) out.x = dsp::without_means(std::move(out.x));
+    return out;
+}
+
 std::string why_not_together(const Session& session, int a, int b) {
     const ChannelRecord& ca = session.channels[static_cast<std::size_t>(a)];
     const ChannelRecord& cb = session.channels[static_cast<std::size_t>(b)];

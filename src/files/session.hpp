@@ -157,6 +157,30 @@ struct ChannelSignal {
 // One calibrated channel (valid index), as a new array; the mean is never removed.
 ChannelSignal channel_signal(const Session& session, int index);
 
+// How a view reads a channel's samples.
+struct Reading {
+    bool calibrated = true;    // times the channel's cal, the product in the sample type
+    bool remove_mean = false;  // less the mean of what it reads, taken in double
+};
+
+// Channels as views into their files' sample arrays, one column each: nothing is copied, the
+// samples are calibrated and their mean taken away as they are read. The views are valid
+// while the files stay in the session (adding files keeps them; removing one does not).
+struct ChannelColumns {
+    dsp::ColumnSet x;
+    double fs = 0.0;  // of the last listed channel's file
+};
+
+// One channel (valid index) as a 1-D view. With the default reading its values are, bit for
+// bit, those of channel_signal.
+ChannelColumns channel_view(const Session& session, int index, Reading reading = {});
+
+// Channels (valid indices, in the order given) as a 2-D view; the means of columns of one
+// file are taken in one pass over its samples. No channel, or channels of unequal lengths,
+// are std::invalid_argument.
+ChannelColumns channel_views(const Session& session, std::span<const int> indices,
+                             Reading reading);
+
 // Empty when channels `a` (the reference) and `b` may be analysed together, else the reason
 // about `b`, naming `a` as "the reference". Reads `simultaneous`, which only the coherence,
 // partial and TPA sessions have.
