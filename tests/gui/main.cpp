@@ -1,16 +1,5 @@
 // The GUI tests need one QApplication before any widget exists; they never show a window.
 
-#include <QApplication>
-#include <QtGlobal>
+#include "support/offscreen_main.hpp"
 
-#include <gtest/gtest.h>
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return test_support::run_offscreen_tests(argc, argv); }

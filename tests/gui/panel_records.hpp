@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/plot_panel.hpp"
+#include "support/failing_hooks.hpp"
 
 namespace panel_records {
 
@@ -49,15 +50,7 @@ inline std::shared_ptr<const gui::ImageRecord> make_image(
 // Tests never expect an error to reach the panel's guard: one that does fails the test.
 inline void fail_on_unexpected_errors(gui::PlotPanel& panel)
 {
-    panel.hooks().unexpected = [](QWidget*, std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "unexpected error in a slot: " << e.what();
-        } catch (...) {
-            ADD_FAILURE() << "unexpected error in a slot";
-        }
-    };
+    panel.hooks().unexpected = test_support::fail_on_unexpected;
 }
 
 }  // namespace panel_records
