@@ -34,6 +34,7 @@
 #include "gui/dialog_hooks.hpp"
 #include "gui/guard.hpp"
 #include "gui/plot_records.hpp"
+#include "pages/result_cache.hpp"
 
 class QCheckBox;
 class QComboBox;
@@ -234,6 +235,9 @@ public:
     const files::Session& session() const { return session_; }
     // The page's own hooks; each panel holds the copy it was given when the page was built.
     gui::DialogHooks& hooks() { return hooks_; }
+    // The results computed for this page's session, shared with the analysis pages; empty when
+    // the page is built, emptied whenever a file is removed.
+    ResultCache& cache() { return cache_; }
     QTabWidget* tabs() const { return tabs_; }
     QLabel* status() const { return status_; }
     // Plot key -> panel, in plot-entry order.
@@ -280,6 +284,7 @@ private:
     files::Session session_;
     std::function<void()> on_dirty_;
     gui::DialogHooks hooks_;
+    ResultCache cache_;
     bool filling_ = false;
 
     std::vector<std::pair<std::string, gui::PlotPanel*>> panels_;
