@@ -23,7 +23,7 @@
 #include "common/user_error.hpp"
 #include "files/hdf5_handles.hpp"
 #include "files/paths.hpp"
-#include "files/session_file_heaps.hpp"
+#include "files/session_file_walk.hpp"
 #include "files/session_setup.hpp"
 
 namespace files {
@@ -307,37 +307,6 @@ std::string read_info(hid_t dataset, hsize_t file_size) {
                        });
 }
 
-std::uint64_t header_address(hid_t object) {
-#if H5_VERSION_GE(1, 12, 0)
-    H5O_info2_t info;
-    hdf5::check(H5Oget_info3(object, &info, H5O_INFO_BASIC), "reading an object");
-    haddr_t address = HADDR_UNDEF;
-    hdf5::check(H5VLnative_token_to_addr(object, info.token, &address), "reading an object");
-    return address;
-#else
-    H5O_info_t info;
-    hdf5::check(H5Oget_info2(object, &info, H5O_INFO_BASIC), "reading an object");
-    return info.addr;
-#endif
-}
-
-// The header address of the object `name` of `location`, found without decoding the object.
-std::uint64_t header_address(hid_t location, const char* name) {
-#if H5_VERSION_GE(1, 12, 0)
-    H5O_info2_t info;
-    hdf5::check(H5Oget_info_by_name3(location, name, &info, H5O_INFO_BASIC, H5P_DEFAULT),
-                "reading an object");
-    haddr_t address = HADDR_UNDEF;
-    hdf5::check(H5VLnative_token_to_addr(location, info.token, &address), "reading an object");
-    return address;
-#else
-    H5O_info_t info;
-    hdf5::check(H5Oget_info_by_name2(location, name, &info, H5O_INFO_BASIC, H5P_DEFAULT),
-                "reading an object");
-    return info.addr;
-#endif
-}
-
 // A file dataset opened and checked, its samples and attributes not yet read.
 struct FileDataset {
     std::string name;
@@ -345,8 +314,6 @@ struct FileDataset {
     hsize_t rows = 0;
     hsize_t cols = 0;
     std::size_t element = 0;  // 4 or 8 bytes
-    haddr_t offset = HADDR_UNDEF;
-    hsize_t stored = 0;       // bytes of sample storage in the file
 };
 
 // The samples of one file dataset, straight into the record's array (no second copy).
@@ -360,10 +327,8 @@ Samples read_samples(hid_t dataset, hid_t memory_type, hsize_t rows, hsize_t col
 
 // `budget` is what is left of the file's size: contiguous samples cannot take more than the
 // file, so a larger declared size is refused before any memory is taken.
-FileDataset open_file_dataset(const std::string& path, const heaps::Layout& layout, hid_t group,
-                              const std::string& name, hsize_t& budget) {
+FileDataset open_file_dataset(hid_t group, const std::string& name, hsize_t& budget) {
     if (!has_hard_link(group, name.c_str())) refuse("a file dataset is missing");
-    heaps::check_object_header(path, layout, header_address(group, name.c_str()), nullptr);
     FileDataset d;
     d.name = name;
     d.dataset = hdf5::dataset_handle(H5Dopen2(group, name.c_str(), H5P_DEFAULT),
@@ -388,8 +353,6 @@ FileDataset open_file_dataset(const std::string& path, const heaps::Layout& layo
     budget -= dims[0] * dims[1] * d.element;
     d.rows = dims[0];
     d.cols = dims[1];
-    d.offset = H5Dget_offset(d.dataset.get());
-    d.stored = H5Dget_storage_size(d.dataset.get());
     return d;
 }
 
@@ -454,84 +417,35 @@ std::vector<std::string> file_dataset_names(hid_t group, hsize_t file_size) {
     return walk.names;
 }
 
-heaps::Layout file_layout(hid_t file, hsize_t file_size) {
-    Handle fcpl = hdf5::plist_handle(H5Fget_create_plist(file), "reading file properties");
-    std::size_t sizeof_addr = 0;
-    std::size_t sizeof_size = 0;
-    hdf5::check(H5Pget_sizes(fcpl.get(), &sizeof_addr, &sizeof_size), "reading file properties");
-    unsigned internal_k = 0;
-    unsigned leaf_k = 0;
-    hdf5::check(H5Pget_sym_k(fcpl.get(), &internal_k, &leaf_k), "reading file properties");
-    require(internal_k >= 1 && internal_k <= 0x8000 && leaf_k >= 1 && leaf_k <= 0x8000,
-            "unusual group node sizes");
-    return {file_size, static_cast<unsigned>(sizeof_addr), static_cast<unsigned>(sizeof_size),
-            leaf_k, internal_k};
-}
-
-// A variable-length "info" is a reference into a heap collection; it must name an object of
-// exactly its length, or the library would copy past the buffer it makes for the text.
-void check_info_reference(const std::string& path, hid_t info, const heaps::Layout& layout,
-                          const heaps::Collections& collections) {
-    Handle type = hdf5::type_handle(H5Dget_type(info), "reading the type of info");
-    if (H5Tget_class(type.get()) != H5T_STRING ||
-        !hdf5::check_tri(H5Tis_variable_str(type.get()), "reading a string type"))
-        return;  // a fixed-length text is read straight from the dataset
-    const haddr_t offset = H5Dget_offset(info);
-    require(offset != HADDR_UNDEF, "a text dataset info that is not stored whole");
-    const hsize_t stored = H5Dget_storage_size(info);
-    require(stored == 8 + layout.sizeof_addr && offset <= layout.file_size &&
-                stored <= layout.file_size - offset,
-            "a text dataset info of the wrong size");
-    heaps::check_reference(heaps::read_bytes(path, offset, stored), layout, collections);
-}
-
 StoredSession read_stored_session(const std::string& path) {
-    heaps::check_before_opening(path);
+    // Every piece of metadata the library will decode below is checked by our own walk first.
+    session_walk::check_session_file(path);
     Handle file = hdf5::file_handle(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT),
                                     "opening the file");
     hsize_t file_size = 0;
     hdf5::check(H5Fget_filesize(file.get(), &file_size), "reading the file size");
-    const heaps::Layout layout = file_layout(file.get(), file_size);
-    heaps::check_object_header(path, layout, header_address(file.get()), nullptr);
     check_version(file.get());
 
-    // Every object is opened and checked first, and the heap collections that hold the
-    // variable-length texts are checked against the file, before the library reads a text.
-    // Each dataset's header is checked before the library opens (decodes) it.
     if (!has_hard_link(file.get(), INFO_DATASET)) refuse("there is no dataset info");
-    heaps::check_object_header(path, layout, header_address(file.get(), INFO_DATASET), nullptr);
     Handle info = hdf5::dataset_handle(H5Dopen2(file.get(), INFO_DATASET, H5P_DEFAULT),
                                        "opening the dataset info");
     require_own_storage(info.get(), false);
     std::vector<FileDataset> datasets;
     Handle group;
     if (has_hard_link(file.get(), FILES_GROUP)) {
-        heaps::check_object_header(path, layout, header_address(file.get(), FILES_GROUP),
-                                   nullptr);
         group = hdf5::group_handle(H5Gopen2(file.get(), FILES_GROUP, H5P_DEFAULT),
                                    "opening the group files");
         hsize_t budget = file_size;
         for (const std::string& name : file_dataset_names(group.get(), file_size))
-            datasets.push_back(open_file_dataset(path, layout, group.get(), name, budget));
+            datasets.push_back(open_file_dataset(group.get(), name, budget));
         const std::uint64_t memory = common::physical_memory();
         require(memory == 0 || file_size - budget <= memory, "more samples than memory");
     }
-    // Stored values hold no metadata (and may spell anything): the scan passes over them.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> values;
-    for (const FileDataset& d : datasets)
-        if (d.offset != HADDR_UNDEF) values.emplace_back(d.offset, d.stored);
-    if (const haddr_t offset = H5Dget_offset(info.get()); offset != HADDR_UNDEF)
-        values.emplace_back(offset, H5Dget_storage_size(info.get()));
-    const heaps::Collections collections = heaps::check_collections(path, layout, values);
-    check_info_reference(path, info.get(), layout, collections);
 
     StoredSession stored;
     stored.setup = parse_setup(read_info(info.get(), file_size));
     stored.files.reserve(datasets.size());
-    for (const FileDataset& d : datasets) {
-        heaps::check_object_header(path, layout, header_address(d.dataset.get()), &collections);
-        stored.files.push_back(read_file_record(d, file_size));
-    }
+    for (const FileDataset& d : datasets) stored.files.push_back(read_file_record(d, file_size));
     return stored;
 }
 
