@@ -2,7 +2,11 @@
 
 #include <H5PLpublic.h>
 
+#include <charconv>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace files::hdf5 {
@@ -17,11 +21,28 @@ herr_t collect(unsigned /*n*/, const H5E_error2_t* entry, void* data) {
 
 }  // namespace
 
+// The system error an entry of the library's stack reports ("..., errno = 28, ..."), if any.
+std::optional<int> system_error_of(const std::string& text) {
+    const std::string_view key = "errno = ";
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    int error = 0;
+    const char* begin = text.data() + at + key.size();
+    const auto [end, status] = std::from_chars(begin, text.data() + text.size(), error);
+    if (status != std::errc() || end == begin || error <= 0) return std::nullopt;
+    return error;
+}
+
 std::string error_text(const std::string& fallback) {
     std::vector<std::string> texts;
     // Upward: the innermost entry first, the one that says what really went wrong.
     H5Ewalk2(H5E_DEFAULT, H5E_WALK_UPWARD, collect, &texts);
     H5Eclear2(H5E_DEFAULT);
+    // A failed system call is told by the system's own text: the library's entry around it
+    // holds descriptors, buffer addresses and sizes, which mean nothing to the user.
+    for (const std::string& text : texts)
+        if (const auto error = system_error_of(text))
+            return std::generic_category().message(*error);
     return texts.empty() ? fallback : texts.front();
 }
 

@@ -18,7 +18,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The library's error stack as one text, innermost message first; `fallback` when empty.
+// The library's error stack as one text: the system's own error text when a system call
+// failed (a full disk: "No space left on device"), else its innermost message; `fallback`
+// when the stack is empty.
 std::string error_text(const std::string& fallback);
 
 // One identifier and the function that closes it.

@@ -44,6 +44,9 @@ struct ChannelRecord {
     double cal = 1.0;         // engineering units per WAV unit
     double ref = 1.0;         // 0 dB reference in `unit`
     bool show = true;
+    // Keys a stored record holds beyond these (another tool's own), in their stored order:
+    // kept unchanged and saved again. Part of the record, so equality compares them too.
+    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
 
     bool operator==(const ChannelRecord&) const = default;
 };

@@ -23,6 +23,7 @@
 #include "common/user_error.hpp"
 #include "files/hdf5_handles.hpp"
 #include "files/paths.hpp"
+#include "files/session_file_durable.hpp"
 #include "files/session_file_walk.hpp"
 #include "files/session_setup.hpp"
 
@@ -150,7 +151,7 @@ void create_empty_file(const std::string& path) {
 #else
     std::FILE* f = std::fopen(path.c_str(), "wb");
 #endif
-    if (!f) throw std::system_error(errno, std::generic_category(), path);
+    if (!f) throw std::system_error(errno, std::generic_category());
     std::fclose(f);
 }
 
@@ -474,9 +475,8 @@ void save_session(const std::string& path, const Session& session) {
         create_empty_file(temporary);
         created = true;
         write_session_file(temporary, info, session);
-        std::error_code error;
-        std::filesystem::rename(to_path(temporary), to_path(path), error);
-        if (error) throw std::system_error(error, "cannot replace " + path);
+        flush_to_disk(temporary);
+        replace_durably(temporary, path);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (created) {

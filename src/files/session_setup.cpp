@@ -1,6 +1,7 @@
 #include "files/session_setup.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "common/user_error.hpp"
+#include "files/session_file_record.hpp"
 #include "files/settings.hpp"
 
 namespace files {
@@ -30,6 +32,10 @@ std::vector<std::string> keys_in_plot_order(const Map& map, std::string_view typ
     return keys;
 }
 
+// The keys of a channel record, in record order; a stored record's other keys are kept aside.
+constexpr std::array<std::string_view, 8> CHANNEL_KEYS = {"file", "column", "name", "type",
+                                                          "unit", "cal",    "ref",  "show"};
+
 Json channel_to_json(const ChannelRecord& c) {
     Json j = Json::object();
     j["file"] = c.file;
@@ -40,6 +46,7 @@ Json channel_to_json(const ChannelRecord& c) {
     j["cal"] = c.cal;
     j["ref"] = c.ref;
     j["show"] = c.show;
+    for (const auto& [key, value] : c.extra.items()) j[key] = value;
     return j;
 }
 
@@ -119,6 +126,9 @@ std::vector<ChannelRecord> read_channels(const Json& stored,
         c.cal = finite_member(j, "cal");
         c.ref = finite_member(j, "ref");
         c.show = bool_member(j, "show");
+        for (const auto& [key, value] : j.items())
+            if (std::find(CHANNEL_KEYS.begin(), CHANNEL_KEYS.end(), key) == CHANNEL_KEYS.end())
+                c.extra[key] = value;
         if (c.file < 0 || static_cast<std::size_t>(c.file) >= files.size()) unreadable();
         if (c.column < 0 || c.column >= files[static_cast<std::size_t>(c.file)].x.cols())
             unreadable();
@@ -247,6 +257,7 @@ Session session_from_setup(const Json& setup, std::vector<FileRecord> files) {
     merge_settings(session.settings, member(setup, "settings"));
     migrate_reference_channel(session);
     repair_channel_settings(session);
+    check_loaded_record(session);
 
     const Json& labels = member(setup, "labels");
     if (!labels.is_object()) unreadable();

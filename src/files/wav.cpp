@@ -17,6 +17,7 @@
 #include "common/memory.hpp"
 #include "common/user_error.hpp"
 #include "files/paths.hpp"
+#include "files/wav_chunks.hpp"
 
 namespace files {
 namespace {
@@ -150,6 +151,8 @@ WavData read_wav(const std::string& path) {
     WavData result;
     bool finite = true;
     try {
+        // libsndfile trusts the chunk sizes it meets; unsound ones are refused before.
+        check_wav_chunks(path);
         SF_INFO info;
         SndHandle f = open_for_reading(path, info);
         if (!is_wav_container(info.format))
@@ -166,6 +169,9 @@ WavData read_wav(const std::string& path) {
     } catch (const std::bad_alloc&) {
         throw common::UserError(name + " is too large to fit in memory.");
     } catch (const SndError&) {
+        throw common::UserError("Cannot read " + name + " as a WAV file.",
+                                std::current_exception());
+    } catch (const BadChunks&) {
         throw common::UserError("Cannot read " + name + " as a WAV file.",
                                 std::current_exception());
     } catch (const std::filesystem::filesystem_error&) {

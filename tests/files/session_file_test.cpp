@@ -150,6 +150,12 @@ TEST_F(SessionFile, FilesPastIndex9999ComeBackInIndexOrderNotTextOrder) {
     for (int i = 0; i < 4; ++i)
         s.files.push_back(make_file<files::FloatMatrix>("f" + std::to_string(i) + ".wav", 2 + i,
                                                         1, 1000.0));
+    // One channel for each of the 10001 files the edit below makes.
+    for (int k = 0; k <= 10000; ++k) {
+        files::ChannelRecord c;
+        c.file = k;
+        s.channels.push_back(c);
+    }
     const std::string path = file("many.orv");
     files::save_session(path, s);
     {

@@ -1,0 +1,66 @@
+#include "files/session_file_record.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "common/user_error.hpp"
+#include "dsp/spectral.hpp"
+#include "files/session_setup.hpp"
+
+namespace files {
+
+namespace {
+
+[[noreturn]] void unreadable() { throw common::UserError(std::string(UNREADABLE_SESSION)); }
+
+// Channel k of the list is column c of file f, walking the files in order and each file's
+// columns in order: the layout add_wavs makes and every page indexes by.
+void check_channel_layout(const Session& session) {
+    std::size_t next = 0;
+    for (std::size_t f = 0; f < session.files.size(); ++f) {
+        const Index columns = session.files[f].x.cols();
+        for (Index c = 0; c < columns; ++c, ++next) {
+            if (next >= session.channels.size()) unreadable();
+            const ChannelRecord& channel = session.channels[next];
+            if (channel.file != static_cast<int>(f) || channel.column != c) unreadable();
+        }
+    }
+    if (next != session.channels.size()) unreadable();
+}
+
+template <std::size_t N>
+bool text_among(const nlohmann::ordered_json& value,
+                const std::array<std::string_view, N>& allowed) {
+    if (!value.is_string()) return false;
+    const std::string& text = value.get_ref<const std::string&>();
+    return std::find(allowed.begin(), allowed.end(), text) != allowed.end();
+}
+
+void check_settings(nlohmann::ordered_json& settings) {
+    // new_session put every base setting in, and stored values of the wrong kind were refused.
+    const auto& nfft = settings.at("nfft");
+    if (!nfft.is_number_integer() || nfft.get<std::int64_t>() < 2) unreadable();
+    if (!text_among(settings.at("window"), dsp::WINDOWS)) unreadable();
+    if (const auto it = settings.find("excitation"); it != settings.end())
+        if (!text_among(*it, EXCITATIONS)) unreadable();
+    auto& overlap = settings.at("overlap");
+    const double stored = overlap.get<double>();
+    const double kept = std::clamp(stored, 0.0, MAX_STORED_OVERLAP);
+    if (kept != stored) overlap = kept;
+}
+
+}  // namespace
+
+void check_loaded_record(Session& session) {
+    try {
+        check_layout(session.files);
+    } catch (const common::UserError&) {
+        throw common::UserError(std::string(UNREADABLE_SESSION), std::current_exception());
+    }
+    check_channel_layout(session);
+    check_settings(session.settings);
+}
+
+}  // namespace files
