@@ -44,17 +44,27 @@ void add_channels(files::Session& s, int file, int columns, const char* type) {
     }
 }
 
-// The same layout in HDF5's earliest format (no checksums, version-1 object headers), as
-// other writers make it by default, so that the fuzzer also reaches the unguarded decoders.
-void write_earliest_format_session(const fs::path& path) {
+// How another writer might lay the session out with the HDF5 C API: the format bounds (the
+// earliest format has no checksums and version-1 object headers; the latest has dense link
+// storage beyond eight links), and a user block before the superblock.
+struct ForeignLayout {
+    H5F_libver_t low = H5F_LIBVER_EARLIEST;
+    H5F_libver_t high = H5F_LIBVER_LATEST;
+    hsize_t user_block = 0;
+};
+
+// The session's layout written with the library's own defaults rather than ours, so that the
+// fuzzer also reaches the structures our writer never makes.
+void write_foreign_session(const fs::path& path, const files::Session& s, ForeignLayout layout) {
     using files::hdf5::Handle;
     namespace h5 = files::hdf5;
-    files::Session s = files::new_session("spectral");
-    s.files.push_back(small_file<files::FloatMatrix>("a.wav", 8, 2, ""));
-    add_channels(s, 0, 2, "Not labelled");
     h5::LibraryGuard quiet;
+    Handle fapl = h5::plist_handle(H5Pcreate(H5P_FILE_ACCESS), "fapl");
+    h5::check(H5Pset_libver_bounds(fapl.get(), layout.low, layout.high), "bounds");
+    Handle fcpl = h5::plist_handle(H5Pcreate(H5P_FILE_CREATE), "fcpl");
+    if (layout.user_block) h5::check(H5Pset_userblock(fcpl.get(), layout.user_block), "user block");
     Handle file = h5::file_handle(
-        H5Fcreate(path.string().c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), "create");
+        H5Fcreate(path.string().c_str(), H5F_ACC_TRUNC, fcpl.get(), fapl.get()), "create");
     Handle scalar = h5::space_handle(H5Screate(H5S_SCALAR), "space");
     Handle text = h5::utf8_string_type();
     const auto text_attribute = [&](hid_t object, const char* name, const std::string& value) {
@@ -74,21 +84,56 @@ void write_earliest_format_session(const fs::path& path) {
                                               H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
                                    "info");
     h5::check(H5Dwrite(id.get(), text.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, &p), "info");
+    if (s.files.empty()) return;
     Handle group = h5::group_handle(
         H5Gcreate2(file.get(), "files", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), "files");
-    const files::FloatMatrix& x = s.files[0].x.floats();
-    const hsize_t dims[2] = {static_cast<hsize_t>(x.rows()), static_cast<hsize_t>(x.cols())};
-    Handle space = h5::space_handle(H5Screate_simple(2, dims, nullptr), "space");
-    Handle d = h5::dataset_handle(H5Dcreate2(group.get(), "0000", H5T_IEEE_F32LE, space.get(),
-                                             H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
-                                  "0000");
-    h5::check(H5Dwrite(d.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, x.data()), "0000");
-    text_attribute(d.get(), "name", s.files[0].name);
-    text_attribute(d.get(), "path", s.files[0].path);
-    Handle fa = h5::attribute_handle(
-        H5Acreate2(d.get(), "fs", H5T_IEEE_F64LE, scalar.get(), H5P_DEFAULT, H5P_DEFAULT), "fs");
-    h5::check(H5Awrite(fa.get(), H5T_NATIVE_DOUBLE, &s.files[0].fs), "fs");
-    text_attribute(d.get(), "dataset", "");
+    for (std::size_t k = 0; k < s.files.size(); ++k) {
+        const files::FileRecord& record = s.files[k];
+        const files::FloatMatrix& x = record.x.floats();
+        const hsize_t dims[2] = {static_cast<hsize_t>(x.rows()), static_cast<hsize_t>(x.cols())};
+        Handle space = h5::space_handle(H5Screate_simple(2, dims, nullptr), "space");
+        const std::string name = files::file_dataset_name(k);
+        Handle d = h5::dataset_handle(H5Dcreate2(group.get(), name.c_str(), H5T_IEEE_F32LE,
+                                                 space.get(), H5P_DEFAULT, H5P_DEFAULT,
+                                                 H5P_DEFAULT),
+                                      "file dataset");
+        h5::check(H5Dwrite(d.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, x.data()),
+                  "samples");
+        text_attribute(d.get(), "name", record.name);
+        text_attribute(d.get(), "path", record.path);
+        Handle fa = h5::attribute_handle(
+            H5Acreate2(d.get(), "fs", H5T_IEEE_F64LE, scalar.get(), H5P_DEFAULT, H5P_DEFAULT),
+            "fs");
+        h5::check(H5Awrite(fa.get(), H5T_NATIVE_DOUBLE, &record.fs), "fs");
+        text_attribute(d.get(), "dataset", record.dataset);
+    }
+}
+
+// A spectral session of `count` mono files of floats.
+files::Session mono_session(int count) {
+    files::Session s = files::new_session("spectral");
+    for (int k = 0; k < count; ++k) {
+        s.files.push_back(small_file<files::FloatMatrix>("m" + std::to_string(k) + ".wav", 4, 1, ""));
+        add_channels(s, k, 1, "Not labelled");
+    }
+    return s;
+}
+
+void write_foreign_sessions(const fs::path& dir) {
+    files::Session stereo = files::new_session("spectral");
+    stereo.files.push_back(small_file<files::FloatMatrix>("a.wav", 8, 2, ""));
+    add_channels(stereo, 0, 2, "Not labelled");
+    const files::Session twelve = mono_session(12);
+    const ForeignLayout earliest{H5F_LIBVER_EARLIEST, H5F_LIBVER_LATEST, 0};
+    const ForeignLayout latest{H5F_LIBVER_LATEST, H5F_LIBVER_LATEST, 0};
+    write_foreign_session(dir / "earliest_format.orv", stereo, earliest);
+    write_foreign_session(dir / "latest_format.orv", stereo, latest);
+    write_foreign_session(dir / "earliest_format_twelve_files.orv", twelve, earliest);
+    write_foreign_session(dir / "latest_format_twelve_files.orv", twelve, latest);
+    write_foreign_session(dir / "earliest_format_user_block.orv", stereo,
+                          {H5F_LIBVER_EARLIEST, H5F_LIBVER_LATEST, 512});
+    write_foreign_session(dir / "latest_format_user_block.orv", stereo,
+                          {H5F_LIBVER_LATEST, H5F_LIBVER_LATEST, 1024});
 }
 
 void write_sessions(const fs::path& dir) {
@@ -116,41 +161,66 @@ void write_sessions(const fs::path& dir) {
     coherence.settings["reference_channel"] = 1;
     files::save_session((dir / "coherence.orv").string(), coherence);
 
-    write_earliest_format_session(dir / "earliest_format.orv");
+    files::save_session((dir / "twelve_files.orv").string(), mono_session(12));
+    write_foreign_sessions(dir);
 }
 
-void write_wav(const fs::path& path, int format, int channels, int frames) {
+// Whether libsndfile could write the file (a build may read encodings it cannot write).
+bool write_wav(const fs::path& path, int format, int channels, int frames) {
     SF_INFO info{};
     info.samplerate = 8000;
     info.channels = channels;
     info.format = format;
     SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
-    if (!f) throw std::runtime_error(std::string("libsndfile: ") + sf_strerror(nullptr));
+    if (!f) {
+        fs::remove(path);  // libsndfile may leave an empty file behind
+        return false;
+    }
     std::vector<double> samples(static_cast<std::size_t>(frames * channels));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = 0.9 * (static_cast<double>(i % 16) / 8.0 - 1.0);
     sf_writef_double(f, samples.data(), frames);
     sf_close(f);
+    // Some encoders need a part of the library this build lacks and write nothing readable.
+    SF_INFO check{};
+    SNDFILE* back = sf_open(path.string().c_str(), SFM_READ, &check);
+    const bool readable = back && check.frames > 0;
+    if (back) sf_close(back);
+    if (!readable) fs::remove(path);
+    return readable;
 }
 
+// Every sample encoding libsndfile can write in each of the three WAV containers (plain,
+// extensible, RF64): PCM of every width, floats, the companded and the ADPCM and GSM codecs,
+// MPEG where the library has it; and one AIFF file, which the loader must refuse.
 void write_wavs(const fs::path& dir) {
     const struct {
         const char* name;
-        int format;
-        int channels;
-    } kinds[] = {
-        {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1},
-        {"pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2},
-        {"pcm32.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 1},
-        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2},
-        {"double.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 1},
-        {"ulaw.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 1},
-        {"imaadpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1},
-        {"wavex.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 4},
-        {"rf64.wav", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2},
-        {"aiff.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1},
-    };
-    for (const auto& k : kinds) write_wav(dir / k.name, k.format, k.channels, 12);
+        int major;
+    } containers[] = {{"wav", SF_FORMAT_WAV}, {"wavex", SF_FORMAT_WAVEX}, {"rf64", SF_FORMAT_RF64}};
+    int subtypes = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE_COUNT, &subtypes, sizeof subtypes);
+    for (const auto& container : containers) {
+        for (int i = 0; i < subtypes; ++i) {
+            SF_FORMAT_INFO subtype{};
+            subtype.format = i;
+            if (sf_command(nullptr, SFC_GET_FORMAT_SUBTYPE, &subtype, sizeof subtype) != 0) continue;
+            for (int channels : {1, 2}) {
+                SF_INFO probe{};
+                probe.samplerate = 8000;
+                probe.channels = channels;
+                probe.format = container.major | subtype.format;
+                if (!sf_format_check(&probe)) continue;
+                const std::string name = std::string(container.name) + "_" +
+                                         std::to_string(subtype.format & SF_FORMAT_SUBMASK) + "_" +
+                                         std::to_string(channels) + ".wav";
+                // Codecs work in blocks: enough frames for a few of them.
+                (void)write_wav(dir / name, probe.format, channels, 1200);
+            }
+        }
+    }
+    if (!write_wav(dir / "aiff.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 12))
+        throw std::runtime_error(std::string("libsndfile: ") + sf_strerror(nullptr));
 }
 
 void write_templates(const fs::path& dir) {

@@ -492,6 +492,7 @@ private:
         sized.skip(prefix);
         const std::uint64_t size = sized.number(size_bytes);
         require(size <= file_.size(), "an object header past the end of the file");
+        require(size == 0 || size >= (creation_order_ ? 6u : 4u), "an object header chunk too small");
         const Bytes chunk = file_.read(address, prefix + size_bytes + size + 4);
         require_checksum(chunk, "an object header of the wrong checksum");
         messages(Cursor(chunk.data() + prefix + size_bytes, size));
@@ -501,8 +502,11 @@ private:
         const Bytes head_bytes = file_.read(address, 16);
         Cursor head(head_bytes);
         require(head.byte() == 1 && head.byte() == 0, "an object header of unknown version");
-        head.skip(2 + 4);  // message count (the messages themselves decide), reference count
+        // The messages themselves decide how many there are, but an empty header has none.
+        const std::uint64_t count = head.number(2);
+        head.skip(4);  // reference count
         const std::uint64_t size = head.number(4);
+        require(count == 0 ? size == 0 : size >= 8, "an object header chunk too small");
         const Bytes chunk = file_.read(address + 16, size);
         messages(Cursor(chunk));
     }
@@ -667,9 +671,16 @@ private:
             at = at == 0 ? 512 : at * 2;
         }
         file_.set_base(at);
+        base_ = at;
         const Bytes head = file_.read(0, 16);
         const unsigned version = head[8];
         return version <= 1 ? superblock_v0(version) : superblock_v2(version);
+    }
+
+    // The stored base address is the superblock's own place; the library would move every
+    // address to fit another one and then trip over its own end-of-file check.
+    void require_base(std::uint64_t stored) const {
+        require(stored == base_, "a base address other than the superblock's");
     }
 
     void set_sizes(unsigned o, unsigned l) {
@@ -700,10 +711,11 @@ private:
                 "unusual group node sizes");
         c.skip(4);                            // consistency flags
         if (version == 1) c.skip(4);          // chunked datasets' B-tree size, reserved
-        c.skip(o);                            // base address: the library takes the signature's
-        c.skip(o);                            // free-space address, unused
+        require_base(c.number(o));
+        c.skip(o);  // free-space address, unused
         const std::uint64_t end = c.number(o);
-        require(end <= file_.size(), "a file shorter than its superblock says");
+        // The stored end counts from the file's start, user block included.
+        require(end <= file_.total(), "a file shorter than its superblock says");
         require(!s_.defined(c.number(o)), "a file with a driver information block");
         // The root group's symbol table entry.
         c.skip(l);
@@ -730,11 +742,12 @@ private:
         Cursor c(block);
         c.skip(11);
         require((c.byte() & ~0x05u) == 0, "a superblock of unknown kind");  // write access flags
-        c.skip(o);  // base address
+        require_base(c.number(o));
         const std::uint64_t extension = c.number(o);
         const std::uint64_t end = c.number(o);
         const std::uint64_t root = c.number(o);
-        require(end <= file_.size(), "a file shorter than its superblock says");
+        // The stored end counts from the file's start, user block included.
+        require(end <= file_.total(), "a file shorter than its superblock says");
         if (s_.defined(extension)) {
             const Object ext = HeaderReader(file_, s_, true).read(extension);
             if (ext.group_k) {
@@ -1209,6 +1222,7 @@ private:
 
     File& file_;
     Sizes s_;
+    std::uint64_t base_ = 0;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> cached_root_table_;
     std::map<std::uint64_t, std::map<std::uint64_t, std::uint64_t>> collections_;
 };
