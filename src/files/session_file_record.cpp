@@ -38,13 +38,13 @@ bool text_among(const nlohmann::ordered_json& value,
     return std::find(allowed.begin(), allowed.end(), text) != allowed.end();
 }
 
-void check_settings(nlohmann::ordered_json& settings) {
+void check_settings(nlohmann::ordered_json& settings, std::string_view type) {
     // new_session put every base setting in, and stored values of the wrong kind were refused.
     const auto& nfft = settings.at("nfft");
     if (!nfft.is_number_integer() || nfft.get<std::int64_t>() < 2) unreadable();
     if (!text_among(settings.at("window"), dsp::WINDOWS)) unreadable();
-    if (const auto it = settings.find("excitation"); it != settings.end())
-        if (!text_among(*it, EXCITATIONS)) unreadable();
+    // Only a TPA session reads it; elsewhere it is a key of another program, kept as it is.
+    if (type == "tpa" && !text_among(settings.at("excitation"), EXCITATIONS)) unreadable();
     auto& overlap = settings.at("overlap");
     const double stored = overlap.get<double>();
     const double kept = std::clamp(stored, 0.0, MAX_STORED_OVERLAP);
@@ -60,7 +60,7 @@ void check_loaded_record(Session& session) {
         throw common::UserError(std::string(UNREADABLE_SESSION), std::current_exception());
     }
     check_channel_layout(session);
-    check_settings(session.settings);
+    check_settings(session.settings, session.type);
 }
 
 }  // namespace files

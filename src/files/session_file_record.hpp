@@ -20,8 +20,8 @@ inline constexpr std::array<std::string_view, 2> EXCITATIONS = {"hammer", "runni
 // its overlap into range. Throws common::UserError "Cannot read this file as an Orvane
 // session." when the channels do not cover every file's columns exactly once, in file order
 // and column order; when single-channel and multichannel files are mixed (check_layout's error
-// kept as the cause); when `window` is none of dsp::WINDOWS, `excitation` (where the type has
-// it) none of EXCITATIONS, or `nfft` no integer of at least 2.
+// kept as the cause); when `window` is none of dsp::WINDOWS, `excitation` (in a TPA session)
+// none of EXCITATIONS, or `nfft` no integer of at least 2.
 void check_loaded_record(Session& session);
 
 }  // namespace files

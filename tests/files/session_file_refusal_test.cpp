@@ -68,7 +68,7 @@ TEST_F(Refusal, EachLoadMessageWithASmallCraftedFile) {
          },
          UNREADABLE},
         {"a text file", [](const std::string& p) { write_bytes(p, "no session"); }, UNREADABLE},
-        {"a session behind a user block",
+        {"a session moved behind bytes its superblock does not count",
          [](const std::string& p) { write_bytes(p, std::string(512, '\0') + read_bytes(p)); },
          UNREADABLE},
         {"an HDF5 file of another program",
@@ -127,6 +127,29 @@ TEST_F(Refusal, EachLoadMessageWithASmallCraftedFile) {
          setup_change([](Json& s) { s["channels"][1].erase("name"); }), UNREADABLE},
         {"a setting of the wrong kind",
          setup_change([](Json& s) { s["settings"]["nfft"] = "big"; }), UNREADABLE},
+        {"a file's column without its channel",
+         setup_change([](Json& s) { s["channels"].erase(3); }), UNREADABLE},
+        {"a column with two channels", setup_change([](Json& s) { s["channels"][1]["column"] = 0; }),
+         UNREADABLE},
+        {"a channel more than the files have columns",
+         setup_change([](Json& s) { s["channels"].push_back(s["channels"][3]); }), UNREADABLE},
+        {"channels out of column order",
+         setup_change([](Json& s) { std::swap(s["channels"][0], s["channels"][1]); }),
+         UNREADABLE},
+        {"channels out of file order",
+         setup_change([](Json& s) {
+             std::swap(s["channels"][0], s["channels"][2]);
+             std::swap(s["channels"][1], s["channels"][3]);
+         }),
+         UNREADABLE},
+        {"a window that does not exist",
+         setup_change([](Json& s) { s["settings"]["window"] = "kaiser"; }), UNREADABLE},
+        {"a block of one sample", setup_change([](Json& s) { s["settings"]["nfft"] = 1; }),
+         UNREADABLE},
+        {"a negative block size", setup_change([](Json& s) { s["settings"]["nfft"] = -4096; }),
+         UNREADABLE},
+        {"a block size that is no whole number",
+         setup_change([](Json& s) { s["settings"]["nfft"] = 2048.5; }), UNREADABLE},
         {"a label without its place",
          setup_change([](Json& s) { s["labels"]["psd"][0].erase("x"); }), UNREADABLE},
         {"labels that are no list", setup_change([](Json& s) { s["labels"]["time"] = 1; }),
@@ -262,6 +285,109 @@ TEST_F(Refusal, WhatIsMissingOrOutOfRangeButHarmlessIsRepaired) {
     files::save_session(path, make_session("partial"));
     replace_info(path, setup.dump());
     EXPECT_EQ(files::load_session(path).settings["output_channel"], 0);
+}
+
+}  // namespace
+}  // namespace session_file_test
+
+namespace session_file_test {
+namespace {
+
+// The loaded record of a good session of `type` whose stored setup `change` edits.
+files::Session load_changed(const std::string& path, const std::string& type,
+                            const std::function<void(Json&)>& change) {
+    const files::Session s = make_session(type);
+    files::save_session(path, s);
+    Json setup = files::setup_to_json(s);
+    change(setup);
+    replace_info(path, setup.dump());
+    return files::load_session(path);
+}
+
+TEST_F(Refusal, SingleChannelAndMultichannelFilesAreNotMixed) {
+    const std::string path = file("mixed.orv");
+    files::save_session(path, make_session("spectral"));
+    {
+        H5Edit edit(path);
+        edit.remove("files/0001");
+        edit.file_dataset("files/0001", H5T_IEEE_F64LE, {40, 1});
+    }
+    Json setup = files::setup_to_json(make_session("spectral"));
+    setup["channels"].erase(3);
+    replace_info(path, setup.dump());
+    try {
+        (void)files::load_session(path);
+        FAIL() << "a session of mixed files loaded";
+    } catch (const common::UserError& e) {
+        EXPECT_EQ(e.what(), UNREADABLE);
+        ASSERT_TRUE(e.cause());
+        try {
+            std::rethrow_exception(e.cause());
+        } catch (const common::UserError& cause) {
+            EXPECT_EQ(std::string(cause.what()).rfind("A session cannot mix", 0), 0u) << cause.what();
+        }
+    }
+}
+
+TEST_F(Refusal, ExcitationIsOneOfItsTwoValuesWhereTheSessionReadsIt) {
+    const std::string path = file("excitation.orv");
+    EXPECT_EQ(user_error_of([&] {
+                  (void)load_changed(path, "tpa",
+                                     [](Json& s) { s["settings"]["excitation"] = "impulse"; });
+              }),
+              UNREADABLE);
+    for (const char* kept : {"hammer", "running"})
+        EXPECT_EQ(load_changed(path, "tpa", [&](Json& s) { s["settings"]["excitation"] = kept; })
+                      .settings["excitation"],
+                  kept);
+    // Another program's key of the same name in a session type that never reads it stays.
+    EXPECT_EQ(load_changed(path, "spectral", [](Json& s) { s["settings"]["excitation"] = 7; })
+                  .settings["excitation"],
+              7);
+}
+
+TEST_F(Refusal, OverlapIsBroughtIntoTheRangeTheFormShows) {
+    const std::string path = file("overlap.orv");
+    const struct {
+        Json stored;
+        double loaded;
+        const char* why;
+    } rows[] = {
+        {0.9999, 0.95, "above what the form shows"},
+        {1.5, 0.95, "a whole block or more"},
+        {-0.25, 0.0, "below no overlap"},
+        {0.95, 0.95, "the largest the form shows, unchanged"},
+        {0.0, 0.0, "no overlap, unchanged"},
+        {0.625, 0.625, "inside the range, unchanged"},
+    };
+    for (const auto& row : rows) {
+        const files::Session s =
+            load_changed(path, "spectral", [&](Json& j) { j["settings"]["overlap"] = row.stored; });
+        EXPECT_TRUE(s.settings["overlap"].is_number_float()) << row.why;
+        EXPECT_EQ(s.settings["overlap"].get<double>(), row.loaded) << row.why;
+    }
+}
+
+TEST_F(Refusal, UnknownChannelKeysSurviveALoadAndASave) {
+    const std::string path = file("keys.orv");
+    const Json extra = {{"sensor", {{"serial", "A-17"}, {"axis", 2}}}, {"colour", "#ff8800"}};
+    files::Session loaded = load_changed(path, "spectral", [&](Json& s) {
+        for (const auto& [key, value] : extra.items()) s["channels"][2][key] = value;
+    });
+    EXPECT_EQ(loaded.channels[2].extra, extra);
+    EXPECT_TRUE(loaded.channels[0].extra.empty());
+    EXPECT_EQ(loaded.channels[2].name, make_session("spectral").channels[2].name);
+
+    const std::string again = file("again.orv");
+    files::save_session(again, loaded);
+    const files::Session reloaded = files::load_session(again);
+    EXPECT_EQ(reloaded.channels, loaded.channels);
+    // Written after the record's own keys, in their stored order.
+    const Json written = files::setup_to_json(reloaded)["channels"][2];
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : written.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"file", "column", "name", "type", "unit", "cal",
+                                               "ref", "show", "sensor", "colour"}));
 }
 
 }  // namespace

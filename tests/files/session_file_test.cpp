@@ -122,6 +122,22 @@ TEST_F(SessionFile, TemporaryPathTakenByAFolderFailsAndKeepsTheTarget) {
     EXPECT_TRUE(fs::is_directory(path + ".tmp"));  // not ours to remove
 }
 
+#ifndef _WIN32
+TEST_F(SessionFile, FullDiskGivesTheSystemsReasonAndKeepsTheOldFile) {
+    // Every write to /dev/full fails as on a full disk; the temporary path leads there.
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    const std::string path = file("s.orv");
+    files::save_session(path, make_session("spectral"));
+    const std::string before = read_bytes(path);
+    fs::create_symlink("/dev/full", path + ".tmp");
+    const std::string message =
+        user_error_of([&] { files::save_session(path, make_session("tpa")); });
+    EXPECT_EQ(message, "Cannot save the session: No space left on device");
+    EXPECT_EQ(read_bytes(path), before);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
+}
+#endif
+
 TEST_F(SessionFile, TwelveFilesComeBackInIndexOrder) {
     Session s = files::new_session("spectral");
     for (int i = 0; i < 12; ++i) {
