@@ -35,7 +35,8 @@ const std::string& session_path() {
         for (int f = 0; f < FILES; ++f) {
             files::FloatMatrix x = files::FloatMatrix::Constant(SAMPLES, 1, 0.001f * f);
             const std::string name = "rec" + std::to_string(f) + ".wav";
-            s.files.push_back({name, "/recordings/" + name, 48000.0, files::Samples(std::move(x)), ""});
+            s.files.push_back(
+                {name, "/recordings/" + name, 48000.0, files::Samples(std::move(x)), ""});
             files::ChannelRecord c;
             c.file = f;
             c.name = "rec" + std::to_string(f);

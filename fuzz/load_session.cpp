@@ -12,13 +12,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = fuzz::write_input(fuzz::scratch_path(".orv"), data, size);
     try {
         const files::Session session = files::load_session(path);
-        // What the pages rely on: every channel names a column of a file it holds.
-        for (const files::ChannelRecord& c : session.channels) {
-            if (c.file < 0 || static_cast<std::size_t>(c.file) >= session.files.size())
-                __builtin_trap();
-            const files::FileRecord& f = session.files[static_cast<std::size_t>(c.file)];
-            if (c.column < 0 || c.column >= f.x.cols()) __builtin_trap();
-        }
+        // What the pages rely on: the channels are the files' columns, each once, in file
+        // order and column order, and the overlap is one the settings form can show.
+        std::size_t next = 0;
+        for (std::size_t f = 0; f < session.files.size(); ++f)
+            for (Eigen::Index c = 0; c < session.files[f].x.cols(); ++c, ++next)
+                if (next >= session.channels.size() ||
+                    session.channels[next].file != static_cast<int>(f) ||
+                    session.channels[next].column != c)
+                    __builtin_trap();
+        if (next != session.channels.size()) __builtin_trap();
+        const double overlap = session.settings.at("overlap").get<double>();
+        if (!(overlap >= 0.0 && overlap <= 0.95)) __builtin_trap();
     } catch (const common::UserError&) {
     }
     return 0;

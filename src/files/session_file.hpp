@@ -19,18 +19,20 @@
 
 namespace files {
 
-// Writes `session` at `path` (UTF-8) through `path` + ".tmp", which then replaces the target in
-// one step. Any failure ends in common::UserError "Cannot save the session: " followed by the
-// error's text (cause kept); the temporary file is then removed and the target is untouched.
+// Writes `session` at `path` (UTF-8) through `path` + ".tmp", which is flushed to the disk and
+// then replaces the target in one step (the folder flushed after), so a power cut leaves the
+// old file or the new one. Any failure ends in common::UserError "Cannot save the session: "
+// followed by the error's text, the file system's own for a failed system call (cause kept);
+// the temporary file is then removed and the target is untouched.
 void save_session(const std::string& path, const Session& session);
 
 // A new session record read from the session file at `path`. The file is outside input: it
 // is read without plugins, only from itself (no external links, external storage or virtual
 // datasets), with every size checked against the file before memory is taken, and every entry
-// checked before use. What the HDF5 library would trust unchecked (the heap collections behind
-// variable-length texts, the dataset and attribute descriptions in object headers, number
-// layouts) is checked by our own reading first (files/session_file_heaps.hpp). File datasets
-// come in the order of their index numbers, also past "9999". Fails with common::UserError:
+// checked before use. Every piece of metadata the HDF5 library decodes on the way is walked
+// and checked by our own code first (files/session_file_walk.hpp), and the record is checked
+// whole (files/session_file_record.hpp). File datasets come in the order of their index
+// numbers, also past "9999". Fails with common::UserError:
 // "Cannot read this file as an Orvane session.", "This is not an Orvane session.", "This
 // session was saved by a newer version of Orvane.", the JSON reader's message, the
 // unknown-type message, or check_format's.

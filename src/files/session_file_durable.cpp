@@ -18,7 +18,9 @@ namespace files {
 
 namespace {
 
-[[noreturn]] void fail(int error) { throw std::system_error(error, std::generic_category()); }
+[[noreturn]] void fail(int error) {
+    throw std::system_error(error, std::generic_category());
+}
 
 #ifndef _WIN32
 // fsync through a descriptor of its own; a file system that cannot flush a folder says so

@@ -13,7 +13,9 @@ namespace files {
 
 namespace {
 
-[[noreturn]] void unreadable() { throw common::UserError(std::string(UNREADABLE_SESSION)); }
+[[noreturn]] void unreadable() {
+    throw common::UserError(std::string(UNREADABLE_SESSION));
+}
 
 // Channel k of the list is column c of file f, walking the files in order and each file's
 // columns in order: the layout add_wavs makes and every page indexes by.

@@ -24,7 +24,9 @@ namespace {
 using Byte = unsigned char;
 using Bytes = std::vector<Byte>;
 
-[[noreturn]] void refuse(const std::string& why) { throw hdf5::Error(why); }
+[[noreturn]] void refuse(const std::string& why) {
+    throw hdf5::Error(why);
+}
 
 void require(bool good, const char* why) {
     if (!good) refuse(why);
@@ -97,20 +99,24 @@ public:
     std::uint64_t size() const { return size_; }
     std::uint64_t total() const { return total_; }
 
-    Bytes read(std::uint64_t address, std::uint64_t size) { return read_absolute(base_ + address, size, address); }
+    Bytes read(std::uint64_t address, std::uint64_t size) {
+        return read_absolute(base_ + address, size, address);
+    }
     Bytes read_absolute(std::uint64_t offset, std::uint64_t size) {
         return read_absolute(offset, size, offset - base_);
     }
 
 private:
     Bytes read_absolute(std::uint64_t offset, std::uint64_t size, std::uint64_t address) {
-        if (address > size_ || size > size_ - address) refuse("a structure past the end of the file");
+        if (address > size_ || size > size_ - address)
+            refuse("a structure past the end of the file");
         if (size > MAX_METADATA_BLOCK) refuse("a structure larger than any session holds");
         Bytes bytes(static_cast<std::size_t>(size));
         in_.clear();
         in_.seekg(static_cast<std::streamoff>(offset));
         in_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-        if (!in_ || static_cast<std::uint64_t>(in_.gcount()) != size) refuse("cannot read the file");
+        if (!in_ || static_cast<std::uint64_t>(in_.gcount()) != size)
+            refuse("cannot read the file");
         return bytes;
     }
 
@@ -146,10 +152,14 @@ std::uint64_t bits_of(std::uint64_t n) {  // floor(log2(n)) for n > 0
     return bits;
 }
 
-bool power_of_two(std::uint64_t n) { return n != 0 && (n & (n - 1)) == 0; }
+bool power_of_two(std::uint64_t n) {
+    return n != 0 && (n & (n - 1)) == 0;
+}
 
 // The bytes HDF5 takes to store numbers up to `n`.
-unsigned encoded_size(std::uint64_t n) { return static_cast<unsigned>(bits_of(n) / 8 + 1); }
+unsigned encoded_size(std::uint64_t n) {
+    return static_cast<unsigned>(bits_of(n) / 8 + 1);
+}
 
 // ====================================================================== message contents
 
@@ -168,48 +178,49 @@ Datatype read_datatype(Cursor& c, const Sizes& s) {
     const std::uint64_t bits = c.number(3);
     const std::uint64_t size = c.number(4);
     switch (kind) {
-    case 0: {  // integer: byte order and sign only, every bit of its bytes used
-        const std::uint64_t offset = c.number(2);
-        const std::uint64_t precision = c.number(2);
-        require(size == 1 || size == 2 || size == 4 || size == 8, "an integer of unusual size");
-        require(offset == 0 && precision == 8 * size && (bits & ~std::uint64_t{0x09}) == 0,
-                "an integer of unusual layout");
-        return {Datatype::Kind::number, size};
-    }
-    case 1: {  // IEEE single or double precision, either byte order
-        const std::uint64_t offset = c.number(2);
-        const std::uint64_t precision = c.number(2);
-        const std::uint64_t exponent_at = c.byte();
-        const std::uint64_t exponent_bits = c.byte();
-        const std::uint64_t mantissa_at = c.byte();
-        const std::uint64_t mantissa_bits = c.byte();
-        const std::uint64_t bias = c.number(4);
-        const bool single = size == 4 && precision == 32 && exponent_at == 23 &&
-                            exponent_bits == 8 && mantissa_bits == 23 && bias == 127;
-        const bool twice = size == 8 && precision == 64 && exponent_at == 52 &&
-                           exponent_bits == 11 && mantissa_bits == 52 && bias == 1023;
-        // Implied leading mantissa bit, no padding, the sign in the top bit.
-        const std::uint64_t standard_bits = 0x20 | ((precision - 1) << 8);
-        require((single || twice) && offset == 0 && mantissa_at == 0 &&
-                    (bits & ~std::uint64_t{0x01}) == standard_bits,
-                "a floating-point number of unusual layout");
-        return {Datatype::Kind::number, size};
-    }
-    case 3:  // fixed-length text: padding and character set
-        require(size >= 1 && (bits & 0x0F) <= 2 && ((bits >> 4) & 0x0F) <= 1 && (bits >> 8) == 0,
+        case 0: {  // integer: byte order and sign only, every bit of its bytes used
+            const std::uint64_t offset = c.number(2);
+            const std::uint64_t precision = c.number(2);
+            require(size == 1 || size == 2 || size == 4 || size == 8, "an integer of unusual size");
+            require(offset == 0 && precision == 8 * size && (bits & ~std::uint64_t{0x09}) == 0,
+                    "an integer of unusual layout");
+            return {Datatype::Kind::number, size};
+        }
+        case 1: {  // IEEE single or double precision, either byte order
+            const std::uint64_t offset = c.number(2);
+            const std::uint64_t precision = c.number(2);
+            const std::uint64_t exponent_at = c.byte();
+            const std::uint64_t exponent_bits = c.byte();
+            const std::uint64_t mantissa_at = c.byte();
+            const std::uint64_t mantissa_bits = c.byte();
+            const std::uint64_t bias = c.number(4);
+            const bool single = size == 4 && precision == 32 && exponent_at == 23 &&
+                                exponent_bits == 8 && mantissa_bits == 23 && bias == 127;
+            const bool twice = size == 8 && precision == 64 && exponent_at == 52 &&
+                               exponent_bits == 11 && mantissa_bits == 52 && bias == 1023;
+            // Implied leading mantissa bit, no padding, the sign in the top bit.
+            const std::uint64_t standard_bits = 0x20 | ((precision - 1) << 8);
+            require((single || twice) && offset == 0 && mantissa_at == 0 &&
+                        (bits & ~std::uint64_t{0x01}) == standard_bits,
+                    "a floating-point number of unusual layout");
+            return {Datatype::Kind::number, size};
+        }
+        case 3:  // fixed-length text: padding and character set
+            require(
+                size >= 1 && (bits & 0x0F) <= 2 && ((bits >> 4) & 0x0F) <= 1 && (bits >> 8) == 0,
                 "a text type of unusual kind");
-        return {Datatype::Kind::text, size};
-    case 9: {  // variable-length: a text, stored as a reference to a global heap object
-        require((bits & 0x0F) == 1, "a variable-length type that is no text");
-        require(((bits >> 4) & 0x0F) <= 2 && ((bits >> 8) & 0x0F) <= 1 && (bits >> 12) == 0,
-                "a text type of unusual kind");
-        require(size == 4 + s.o + 4, "a text reference of the wrong size");
-        const Datatype base = read_datatype(c, s);
-        require(base.kind == Datatype::Kind::number && base.size == 1,
-                "a text of characters longer than a byte");
-        return {Datatype::Kind::vlen_text, size};
-    }
-    default: refuse("a datatype a session file never holds");
+            return {Datatype::Kind::text, size};
+        case 9: {  // variable-length: a text, stored as a reference to a global heap object
+            require((bits & 0x0F) == 1, "a variable-length type that is no text");
+            require(((bits >> 4) & 0x0F) <= 2 && ((bits >> 8) & 0x0F) <= 1 && (bits >> 12) == 0,
+                    "a text type of unusual kind");
+            require(size == 4 + s.o + 4, "a text reference of the wrong size");
+            const Datatype base = read_datatype(c, s);
+            require(base.kind == Datatype::Kind::number && base.size == 1,
+                    "a text of characters longer than a byte");
+            return {Datatype::Kind::vlen_text, size};
+        }
+        default: refuse("a datatype a session file never holds");
     }
 }
 
@@ -240,7 +251,8 @@ Dataspace read_dataspace(Cursor c, const Sizes& s) {
         space.count *= d;
     }
     if (flags & 1) {
-        const std::uint64_t unlimited = s.l >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * s.l)) - 1;
+        const std::uint64_t unlimited =
+            s.l >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * s.l)) - 1;
         for (std::uint64_t d : dims) {
             const std::uint64_t most = c.number(s.l);
             require(most == unlimited || most >= d, "a dataspace larger than its own limit");
@@ -262,18 +274,18 @@ Storage read_layout(Cursor c, const Sizes& s) {
     require(version == 3 || version == 4, "a dataset layout of an old version");
     Storage storage;
     switch (c.byte()) {
-    case 0: {
-        storage.compact = true;
-        storage.size = c.number(2);
-        Cursor value = c.take(storage.size);
-        storage.value.assign(value.data(), value.data() + value.size());
-        break;
-    }
-    case 1:
-        storage.address = c.number(s.o);
-        storage.size = c.number(s.l);
-        break;
-    default: refuse("a dataset that is not stored whole");
+        case 0: {
+            storage.compact = true;
+            storage.size = c.number(2);
+            Cursor value = c.take(storage.size);
+            storage.value.assign(value.data(), value.data() + value.size());
+            break;
+        }
+        case 1:
+            storage.address = c.number(s.o);
+            storage.size = c.number(s.l);
+            break;
+        default: refuse("a dataset that is not stored whole");
     }
     return storage;
 }
@@ -288,7 +300,7 @@ std::uint64_t read_fill(unsigned type, Cursor c) {
     const unsigned version = c.byte();
     if (version == 1 || version == 2) {
         require(c.byte() <= 3 && c.byte() <= 2, "a fill value of unknown kind");  // times
-        if (c.byte() == 0) return 0;                                           // not defined
+        if (c.byte() == 0) return 0;                                              // not defined
     } else if (version == 3) {
         const unsigned flags = c.byte();
         require((flags & 0xC0) == 0 && (flags & 0x03) <= 3 && ((flags >> 2) & 0x03) <= 2 &&
@@ -310,12 +322,14 @@ struct Attribute {
     Bytes value;
 };
 
-std::uint64_t aligned8(std::uint64_t n) { return (n + 7) / 8 * 8; }
+std::uint64_t aligned8(std::uint64_t n) {
+    return (n + 7) / 8 * 8;
+}
 
 // A text that ends with its only zero byte, exactly at the end of `bytes`.
 std::string terminated_text(Cursor bytes, const char* what) {
-    const auto* zero =
-        static_cast<const Byte*>(std::memchr(bytes.data(), 0, static_cast<std::size_t>(bytes.size())));
+    const auto* zero = static_cast<const Byte*>(
+        std::memchr(bytes.data(), 0, static_cast<std::size_t>(bytes.size())));
     require(bytes.size() >= 1 && zero == bytes.data() + bytes.size() - 1, what);
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 1);
 }
@@ -349,8 +363,8 @@ Attribute read_attribute(Cursor c, const Sizes& s) {
 struct Link {
     std::string name;
     bool hard = false;
-    std::uint64_t address = 0;            // hard links only
-    std::optional<std::uint64_t> order;   // creation order, when the link holds it
+    std::uint64_t address = 0;           // hard links only
+    std::optional<std::uint64_t> order;  // creation order, when the link holds it
 };
 
 Link read_link(Cursor c, const Sizes& s) {
@@ -359,7 +373,8 @@ Link read_link(Cursor c, const Sizes& s) {
     require((flags & ~0x1Fu) == 0, "a link of unknown kind");
     unsigned type = 0;
     if (flags & 0x08) type = c.byte();
-    require(type == 0 || type == 1 || type == 64, "a link of unknown kind");  // hard, soft, external
+    require(type == 0 || type == 1 || type == 64,
+            "a link of unknown kind");  // hard, soft, external
     Link link;
     if (flags & 0x04) link.order = c.number(8);
     if (flags & 0x10) require(c.byte() <= 1, "a link name of unknown character set");
@@ -492,7 +507,8 @@ private:
         sized.skip(prefix);
         const std::uint64_t size = sized.number(size_bytes);
         require(size <= file_.size(), "an object header past the end of the file");
-        require(size == 0 || size >= (creation_order_ ? 6u : 4u), "an object header chunk too small");
+        require(size == 0 || size >= (creation_order_ ? 6u : 4u),
+                "an object header chunk too small");
         const Bytes chunk = file_.read(address, prefix + size_bytes + size + 4);
         require_checksum(chunk, "an object header of the wrong checksum");
         messages(Cursor(chunk.data() + prefix + size_bytes, size));
@@ -530,55 +546,64 @@ private:
         require((flags & 0x02) == 0, "a shared object header message");
         if (extension_) {
             switch (type) {
-            case NIL: case MODIFIED: case REFERENCE_COUNT: return;
-            case CONTINUATION: continuation(m); return;
-            case BTREE_K: {
-                require(m.byte() == 0, "B-tree sizes of unknown version");
-                m.skip(2);  // chunked datasets' B-trees: a session has none
-                const auto internal = static_cast<unsigned>(m.number(2));
-                const auto leaf = static_cast<unsigned>(m.number(2));
-                set_once(object_.group_k, std::pair{leaf, internal});
-                return;
-            }
-            default: refuse("a superblock extension a session file never has");
+                case NIL:
+                case MODIFIED:
+                case REFERENCE_COUNT: return;
+                case CONTINUATION: continuation(m); return;
+                case BTREE_K: {
+                    require(m.byte() == 0, "B-tree sizes of unknown version");
+                    m.skip(2);  // chunked datasets' B-trees: a session has none
+                    const auto internal = static_cast<unsigned>(m.number(2));
+                    const auto leaf = static_cast<unsigned>(m.number(2));
+                    set_once(object_.group_k, std::pair{leaf, internal});
+                    return;
+                }
+                default: refuse("a superblock extension a session file never has");
             }
         }
         switch (type) {
-        case NIL: return;
-        case DATASPACE: set_once(object_.space, read_dataspace(m, s_)); return;
-        case LINK_INFO: set_once(object_.link_index, read_dense_index(m, s_, 8)); return;
-        case DATATYPE: set_once(object_.type, read_datatype(m, s_)); return;
-        case OLD_FILL:
-        case FILL: object_.fill_sizes.push_back(read_fill(type, m)); return;
-        case LINK: object_.links.push_back(read_link(m, s_)); return;
-        case LAYOUT: set_once(object_.storage, read_layout(m, s_)); return;
-        case GROUP_INFO: {
-            require(!object_.group_info && m.byte() == 0, "a group description of unknown version");
-            const unsigned gflags = m.byte();
-            require((gflags & ~0x03u) == 0, "a group description of unknown kind");
-            m.skip(((gflags & 1) ? 4 : 0) + ((gflags & 2) ? 4 : 0));
-            object_.group_info = true;
-            return;
-        }
-        case ATTRIBUTE: object_.attributes.push_back(read_attribute(m, s_)); return;
-        case COMMENT:
-            require(std::memchr(m.data(), 0, static_cast<std::size_t>(m.size())) != nullptr,
-                    "a comment without its end");
-            return;
-        case OLD_MODIFIED: m.skip(14); return;
-        case CONTINUATION: continuation(m); return;
-        case SYMBOL_TABLE: {
-            const std::uint64_t btree = m.number(s_.o);
-            const std::uint64_t heap = m.number(s_.o);
-            set_once(object_.symbol_table, std::pair{btree, heap});
-            return;
-        }
-        case MODIFIED: require(m.byte() == 1, "a time of unknown version"); m.skip(3 + 4); return;
-        case ATTRIBUTE_INFO:
-            set_once(object_.attribute_index, read_dense_index(m, s_, 2));
-            return;
-        case REFERENCE_COUNT: require(m.byte() == 0, "a reference count of unknown version"); m.skip(4); return;
-        default: refuse("an object header message a session file never holds");
+            case NIL: return;
+            case DATASPACE: set_once(object_.space, read_dataspace(m, s_)); return;
+            case LINK_INFO: set_once(object_.link_index, read_dense_index(m, s_, 8)); return;
+            case DATATYPE: set_once(object_.type, read_datatype(m, s_)); return;
+            case OLD_FILL:
+            case FILL: object_.fill_sizes.push_back(read_fill(type, m)); return;
+            case LINK: object_.links.push_back(read_link(m, s_)); return;
+            case LAYOUT: set_once(object_.storage, read_layout(m, s_)); return;
+            case GROUP_INFO: {
+                require(!object_.group_info && m.byte() == 0,
+                        "a group description of unknown version");
+                const unsigned gflags = m.byte();
+                require((gflags & ~0x03u) == 0, "a group description of unknown kind");
+                m.skip(((gflags & 1) ? 4 : 0) + ((gflags & 2) ? 4 : 0));
+                object_.group_info = true;
+                return;
+            }
+            case ATTRIBUTE: object_.attributes.push_back(read_attribute(m, s_)); return;
+            case COMMENT:
+                require(std::memchr(m.data(), 0, static_cast<std::size_t>(m.size())) != nullptr,
+                        "a comment without its end");
+                return;
+            case OLD_MODIFIED: m.skip(14); return;
+            case CONTINUATION: continuation(m); return;
+            case SYMBOL_TABLE: {
+                const std::uint64_t btree = m.number(s_.o);
+                const std::uint64_t heap = m.number(s_.o);
+                set_once(object_.symbol_table, std::pair{btree, heap});
+                return;
+            }
+            case MODIFIED:
+                require(m.byte() == 1, "a time of unknown version");
+                m.skip(3 + 4);
+                return;
+            case ATTRIBUTE_INFO:
+                set_once(object_.attribute_index, read_dense_index(m, s_, 2));
+                return;
+            case REFERENCE_COUNT:
+                require(m.byte() == 0, "a reference count of unknown version");
+                m.skip(4);
+                return;
+            default: refuse("an object header message a session file never holds");
         }
     }
 
@@ -624,8 +649,9 @@ void check_object(const Object& o, const Sizes& s, std::uint64_t file_size) {
     require(element == 0 || o.space->count <= ~std::uint64_t{0} / element, "a dataset too large");
     require(o.storage->size == o.space->count * element, "a dataset whose storage does not fit it");
     if (!o.storage->compact && s.defined(o.storage->address))
-        require(o.storage->address <= file_size && o.storage->size <= file_size - o.storage->address,
-                "a dataset past the end of the file");
+        require(
+            o.storage->address <= file_size && o.storage->size <= file_size - o.storage->address,
+            "a dataset past the end of the file");
 }
 
 // ====================================================================== the walk
@@ -709,8 +735,8 @@ private:
         require(s_.group_leaf_k >= 1 && s_.group_leaf_k < 0x8000 && s_.group_internal_k >= 1 &&
                     s_.group_internal_k < 0x8000,
                 "unusual group node sizes");
-        c.skip(4);                            // consistency flags
-        if (version == 1) c.skip(4);          // chunked datasets' B-tree size, reserved
+        c.skip(4);                    // consistency flags
+        if (version == 1) c.skip(4);  // chunked datasets' B-tree size, reserved
         require_base(c.number(o));
         c.skip(o);  // free-space address, unused
         const std::uint64_t end = c.number(o);
@@ -827,7 +853,8 @@ private:
 
     static std::string heap_name(const Bytes& heap, std::uint64_t offset) {
         require(offset < heap.size(), "a link name outside its heap");
-        const void* zero = std::memchr(heap.data() + offset, 0, static_cast<std::size_t>(heap.size() - offset));
+        const void* zero =
+            std::memchr(heap.data() + offset, 0, static_cast<std::size_t>(heap.size() - offset));
         require(zero != nullptr, "a link name outside its heap");
         return std::string(reinterpret_cast<const char*>(heap.data() + offset));
     }
@@ -953,7 +980,8 @@ private:
     Heap fractal_heap(std::uint64_t address) {
         const std::uint64_t o = s_.o;
         const std::uint64_t l = s_.l;
-        const Bytes header = file_.read(address, 4 + 1 + 2 + 2 + 1 + 4 + 12 * l + 3 * o + 2 + 2 + 2 + 2 + 4);
+        const Bytes header =
+            file_.read(address, 4 + 1 + 2 + 2 + 1 + 4 + 12 * l + 3 * o + 2 + 2 + 2 + 2 + 4);
         require_checksum(header, "a fractal heap of the wrong checksum");
         Cursor c(header);
         require(c.signature("FRHP") && c.byte() == 0, "a bad fractal heap");
@@ -974,7 +1002,8 @@ private:
         const std::uint64_t root = c.number(o);
         const std::uint64_t root_rows = c.number(2);
         require(power_of_two(h.width) && power_of_two(h.start) && power_of_two(max_direct) &&
-                    h.start >= 64 && max_direct >= h.start && max_direct <= (std::uint64_t{1} << 30),
+                    h.start >= 64 && max_direct >= h.start &&
+                    max_direct <= (std::uint64_t{1} << 30),
                 "a fractal heap of unusual blocks");
         h.width_bits = static_cast<unsigned>(bits_of(h.width));
         const unsigned start_bits = static_cast<unsigned>(bits_of(h.start));
@@ -987,8 +1016,10 @@ private:
         require(root_rows <= max_root_rows && start_rows <= max_root_rows,
                 "a fractal heap of unusual size");
         h.offset_bytes = static_cast<unsigned>((max_bits + 7) / 8);
-        h.length_bytes = std::min(static_cast<unsigned>((direct_bits + 7) / 8), encoded_size(h.max_object));
-        require(h.max_object >= 1 && h.max_object <= max_direct, "a fractal heap of unusual objects");
+        h.length_bytes =
+            std::min(static_cast<unsigned>((direct_bits + 7) / 8), encoded_size(h.max_object));
+        require(h.max_object >= 1 && h.max_object <= max_direct,
+                "a fractal heap of unusual objects");
         require(h.id_length >= 1 + h.offset_bytes + h.length_bytes && h.id_length <= 64,
                 "a fractal heap of unusual identifiers");
         h.block_prefix = 5 + o + h.offset_bytes + (h.checksummed ? 4 : 0);
@@ -1059,7 +1090,8 @@ private:
         --block;
         const auto [address, size] = block->second;
         const std::uint64_t at = offset - block->first;
-        require(at >= h.block_prefix && at < size && length <= size - at, "a heap object outside the heap");
+        require(at >= h.block_prefix && at < size && length <= size - at,
+                "a heap object outside the heap");
         return file_.read(address + at, length);
     }
 
@@ -1085,7 +1117,8 @@ private:
         require(t.record_size == record_size, "a B-tree of the wrong records");
         require(t.node_size >= 64 && t.node_size <= 65536, "a B-tree of unusual nodes");
         require(depth <= 16, "a B-tree too deep");
-        require(split >= 1 && split <= 100 && merge >= 1 && merge < split, "a B-tree of unusual nodes");
+        require(split >= 1 && split <= 100 && merge >= 1 && merge < split,
+                "a B-tree of unusual nodes");
         // Records per node at each depth, and the bytes that count them (as the library works
         // them out from the node size).
         constexpr std::uint64_t PREFIX = 10;  // signature, version, type, checksum
@@ -1136,8 +1169,9 @@ private:
                 "a bad B-tree node");
         Cursor body = c.take(records * t.record_size);
         if (depth == 0) {
-            require_checksum(Bytes(node.begin(), node.begin() + static_cast<std::ptrdiff_t>(c.at() + 4)),
-                             "a B-tree node of the wrong checksum");
+            require_checksum(
+                Bytes(node.begin(), node.begin() + static_cast<std::ptrdiff_t>(c.at() + 4)),
+                "a B-tree node of the wrong checksum");
             for (std::uint64_t i = 0; i < records; ++i) visit(body.take(t.record_size));
             return records;
         }
@@ -1152,8 +1186,9 @@ private:
             child.total = depth > 1 ? c.number(t.total_bytes[depth - 1]) : child.records;
             children.push_back(child);
         }
-        require_checksum(Bytes(node.begin(), node.begin() + static_cast<std::ptrdiff_t>(c.at() + 4)),
-                         "a B-tree node of the wrong checksum");
+        require_checksum(
+            Bytes(node.begin(), node.begin() + static_cast<std::ptrdiff_t>(c.at() + 4)),
+            "a B-tree node of the wrong checksum");
         std::uint64_t total = records;
         for (std::uint64_t i = 0; i <= records; ++i) {
             const std::uint64_t found =

@@ -38,7 +38,9 @@ constexpr std::uint64_t DS64_FIXED = 28;  // RIFF size, data size, sample count,
 constexpr std::uint64_t EXTENSIBLE_FMT = 40;
 constexpr unsigned EXTENSIBLE_TAG = 0xFFFE;
 
-[[noreturn]] void bad(const char* why) { throw BadChunks(why); }
+[[noreturn]] void bad(const char* why) {
+    throw BadChunks(why);
+}
 
 class Reader {
 public:
@@ -57,16 +59,15 @@ public:
         in_.seekg(static_cast<std::streamoff>(offset));
         in_.read(reinterpret_cast<char*>(buffer_), static_cast<std::streamsize>(n));
         if (static_cast<std::size_t>(in_.gcount()) != n)
-            throw std::filesystem::filesystem_error(
-                "cannot read", path_, std::make_error_code(std::errc::io_error));
+            throw std::filesystem::filesystem_error("cannot read", path_,
+                                                    std::make_error_code(std::errc::io_error));
         return buffer_;
     }
 
     std::uint64_t number(std::uint64_t offset, std::size_t n, bool big_endian) {
         const unsigned char* p = bytes(offset, n);
         std::uint64_t value = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            value = (value << 8) | p[big_endian ? i : n - 1 - i];
+        for (std::size_t i = 0; i < n; ++i) value = (value << 8) | p[big_endian ? i : n - 1 - i];
         return value;
     }
     Id chunk_id(std::uint64_t offset) { return static_cast<Id>(number(offset, 4, false)); }
@@ -134,12 +135,14 @@ void check_wav_chunks(const std::string& path) {
         const std::uint64_t body = at + 8;
         const bool past_end = size > r.size() - body;
         if (chunk == FMT) {
-            if (fmt_chunks++ > 0 || data_chunks > 0) bad("a fmt chunk that is not the only one before the data");
+            if (fmt_chunks++ > 0 || data_chunks > 0)
+                bad("a fmt chunk that is not the only one before the data");
             if (past_end || size < 16) bad("a fmt chunk too small for its format");
             if (r.number(body, 2, big_endian) == EXTENSIBLE_TAG && size < EXTENSIBLE_FMT)
                 bad("an extensible fmt chunk too small for its format");
         } else if (chunk == DATA) {
-            if (data_chunks++ > 0 || fmt_chunks == 0) bad("a data chunk that is not the only one after the fmt");
+            if (data_chunks++ > 0 || fmt_chunks == 0)
+                bad("a data chunk that is not the only one after the fmt");
             if (past_end) break;  // a recording cut short: libsndfile reads what is there
         } else if (past_end) {
             bad("a chunk that runs past the end of the file");

@@ -36,8 +36,7 @@ inline void write_foreign_session(const std::filesystem::path& path, const files
     Handle fapl = h5::plist_handle(H5Pcreate(H5P_FILE_ACCESS), "fapl");
     h5::check(H5Pset_libver_bounds(fapl.get(), layout.low, layout.high), "bounds");
     Handle fcpl = h5::plist_handle(H5Pcreate(H5P_FILE_CREATE), "fcpl");
-    if (layout.user_block)
-        h5::check(H5Pset_userblock(fcpl.get(), layout.user_block), "user block");
+    if (layout.user_block) h5::check(H5Pset_userblock(fcpl.get(), layout.user_block), "user block");
     Handle file = h5::file_handle(
         H5Fcreate(path.string().c_str(), H5F_ACC_TRUNC, fcpl.get(), fapl.get()), "create");
     Handle scalar = h5::space_handle(H5Screate(H5S_SCALAR), "space");
@@ -68,10 +67,10 @@ inline void write_foreign_session(const std::filesystem::path& path, const files
         const hsize_t dims[2] = {static_cast<hsize_t>(x.rows()), static_cast<hsize_t>(x.cols())};
         Handle space = h5::space_handle(H5Screate_simple(2, dims, nullptr), "space");
         const std::string name = files::file_dataset_name(k);
-        Handle d = h5::dataset_handle(H5Dcreate2(group.get(), name.c_str(), H5T_IEEE_F32LE,
-                                                 space.get(), H5P_DEFAULT, H5P_DEFAULT,
-                                                 H5P_DEFAULT),
-                                      "file dataset");
+        Handle d =
+            h5::dataset_handle(H5Dcreate2(group.get(), name.c_str(), H5T_IEEE_F32LE, space.get(),
+                                          H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
+                               "file dataset");
         h5::check(H5Dwrite(d.get(), H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, x.data()),
                   "samples");
         text_attribute(d.get(), "name", record.name);
@@ -91,8 +90,8 @@ inline files::Session mono_session(int count) {
         files::FloatMatrix x(4, 1);
         for (int r = 0; r < 4; ++r) x(r, 0) = 0.25f * static_cast<float>(r + k);
         const std::string name = "m" + std::to_string(k) + ".wav";
-        s.files.push_back(files::FileRecord{name, "/rec/" + name, 8000.0,
-                                            files::Samples(std::move(x)), ""});
+        s.files.push_back(
+            files::FileRecord{name, "/rec/" + name, 8000.0, files::Samples(std::move(x)), ""});
         files::ChannelRecord c;
         c.file = k;
         c.name = "m" + std::to_string(k);

@@ -129,8 +129,8 @@ TEST_F(Refusal, EachLoadMessageWithASmallCraftedFile) {
          setup_change([](Json& s) { s["settings"]["nfft"] = "big"; }), UNREADABLE},
         {"a file's column without its channel",
          setup_change([](Json& s) { s["channels"].erase(3); }), UNREADABLE},
-        {"a column with two channels", setup_change([](Json& s) { s["channels"][1]["column"] = 0; }),
-         UNREADABLE},
+        {"a column with two channels",
+         setup_change([](Json& s) { s["channels"][1]["column"] = 0; }), UNREADABLE},
         {"a channel more than the files have columns",
          setup_change([](Json& s) { s["channels"].push_back(s["channels"][3]); }), UNREADABLE},
         {"channels out of column order",
@@ -324,7 +324,8 @@ TEST_F(Refusal, SingleChannelAndMultichannelFilesAreNotMixed) {
         try {
             std::rethrow_exception(e.cause());
         } catch (const common::UserError& cause) {
-            EXPECT_EQ(std::string(cause.what()).rfind("A session cannot mix", 0), 0u) << cause.what();
+            const std::string text = cause.what();
+            EXPECT_EQ(text.rfind("A session cannot mix", 0), 0u) << text;
         }
     }
 }

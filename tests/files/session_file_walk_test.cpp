@@ -2,6 +2,8 @@
 // dense links beyond eight files, a user block) load; damaged metadata in them is refused by
 // our own walk, before the HDF5 library decodes it, with the reason the walk gives.
 
+#include "files/session_file_walk.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 
 #include "files/foreign_session_writer.hpp"
 #include "files/session_file_checksum.hpp"
-#include "files/session_file_walk.hpp"
 #include "session_file_fixtures.hpp"
 
 namespace session_file_test {
@@ -107,7 +108,8 @@ TEST_F(Walk, SessionsInOtherWritersLayoutsLoad) {
         ASSERT_EQ(loaded.files.size(), 12u) << row.what;
         for (std::size_t k = 0; k < 12; ++k) {
             EXPECT_EQ(loaded.files[k].name, twelve.files[k].name) << row.what;
-            EXPECT_TRUE(loaded.files[k].x.floats().isApprox(twelve.files[k].x.floats())) << row.what;
+            EXPECT_TRUE(loaded.files[k].x.floats().isApprox(twelve.files[k].x.floats()))
+                << row.what;
         }
         EXPECT_EQ(loaded.channels, twelve.channels) << row.what;
     }
@@ -124,8 +126,8 @@ TEST_F(Walk, OurOwnSessionOfTwelveFilesKeepsItsDenseLinksReadable) {
 
 TEST_F(Walk, DamagedMetadataIsRefusedBeforeTheLibrarySeesIt) {
     const std::vector<Damage> damages = {
-        {"a superblock version that does not exist", EARLIEST,
-         [](std::string& b) { b[8] = 4; }, "a superblock of unknown version"},
+        {"a superblock version that does not exist", EARLIEST, [](std::string& b) { b[8] = 4; },
+         "a superblock of unknown version"},
         {"the root group's header past the end of the file", EARLIEST,
          [](std::string& b) { put_le(b, 64, 8, b.size() + 100); },
          "a structure past the end of the file"},

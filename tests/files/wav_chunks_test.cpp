@@ -50,7 +50,9 @@ std::string fmt_payload(unsigned tag = 1, bool whole = true) {
 
 const std::string SAMPLES = le(0x1000, 2) + le(0xF000, 2) + le(0, 2) + le(0x7FFF, 2);
 
-std::string riff(const std::string& chunks) { return "RIFF" + le(4 + chunks.size(), 4) + "WAVE" + chunks; }
+std::string riff(const std::string& chunks) {
+    return "RIFF" + le(4 + chunks.size(), 4) + "WAVE" + chunks;
+}
 
 // An RF64 file: the ds64 chunk (sizes, then `table` entries) and the chunks after it.
 std::string rf64(const std::string& chunks, std::uint64_t data_size, const std::string& table = "",
@@ -77,8 +79,8 @@ TEST(WavChunks, EachRuleWithASmallCraftedFile) {
          true},
         {"a LIST chunk of tags", riff(fmt + info + data), true},
         {"an odd-sized chunk and its pad byte", riff(fmt + chunk("junk", "abc") + data), true},
-        {"a recording cut short: data runs past the end",
-         riff(fmt + chunk("data", SAMPLES, 4096)), true},
+        {"a recording cut short: data runs past the end", riff(fmt + chunk("data", SAMPLES, 4096)),
+         true},
         {"a tag appended after the RIFF's own end", riff(fmt + data) + "ID3\x03garbage", true},
 
         {"no fmt chunk", riff(data), false},
@@ -86,8 +88,8 @@ TEST(WavChunks, EachRuleWithASmallCraftedFile) {
         {"data before fmt", riff(data + fmt), false},
         {"two data chunks", riff(fmt + data + data), false},
         {"no data chunk", riff(fmt + info), false},
-        {"a fmt chunk too small for its format", riff(chunk("fmt ", fmt_payload().substr(0, 14)) + data),
-         false},
+        {"a fmt chunk too small for its format",
+         riff(chunk("fmt ", fmt_payload().substr(0, 14)) + data), false},
         {"an extensible fmt chunk without its extension",
          riff(chunk("fmt ", fmt_payload(0xFFFE, false)) + data), false},
         {"a chunk past the end of the file", riff(fmt + data + chunk("LIST", "INFO", 1 << 28)),
@@ -96,8 +98,8 @@ TEST(WavChunks, EachRuleWithASmallCraftedFile) {
          riff(fmt + chunk("LIST", "INFO" + chunk("ISFT", "tool", 300)) + data), false},
         {"a LIST chunk too small for its type", riff(fmt + chunk("LIST", "IN") + data), false},
         {"RF64 without its ds64 chunk", "RF64" + le(0xFFFFFFFF, 4) + "WAVE" + fmt + data, false},
-        {"a ds64 chunk too small for its sizes",
-         rf64(fmt + data, SAMPLES.size(), "", 0, 20), false},
+        {"a ds64 chunk too small for its sizes", rf64(fmt + data, SAMPLES.size(), "", 0, 20),
+         false},
         {"a ds64 table longer than its chunk", rf64(fmt + data, SAMPLES.size(), "", 5), false},
         {"RF64 data cut short: its 64-bit size runs past the file",
          rf64(fmt + chunk("data", SAMPLES, 0xFFFFFFFF), 1 << 20), true},
@@ -106,7 +108,8 @@ TEST(WavChunks, EachRuleWithASmallCraftedFile) {
     const std::string path = dir.file("x.wav");
     for (const Row& row : rows) {
         write_text(path, row.bytes);
-        const std::string message = test_support::user_error_of([&] { (void)files::read_wav(path); });
+        const std::string message =
+            test_support::user_error_of([&] { (void)files::read_wav(path); });
         EXPECT_EQ(message, row.reads ? "" : "Cannot read x.wav as a WAV file.") << row.what;
         if (!row.reads) {
             EXPECT_THROW(files::check_wav_chunks(path), files::BadChunks) << row.what;
