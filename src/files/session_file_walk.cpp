@@ -111,6 +111,11 @@ private:
         if (address > size_ || size > size_ - address)
             refuse("a structure past the end of the file");
         if (size > MAX_METADATA_BLOCK) refuse("a structure larger than any session holds");
+        // The walk reads each structure about once; structures that overlap or are reached
+        // over and over would make it read far more than the file holds.
+        read_so_far_ += size;
+        if (read_so_far_ > READ_BUDGET_FACTOR * total_ + READ_BUDGET_EXTRA)
+            refuse("metadata that is read over and over");
         Bytes bytes(static_cast<std::size_t>(size));
         in_.clear();
         in_.seekg(static_cast<std::streamoff>(offset));
@@ -120,10 +125,14 @@ private:
         return bytes;
     }
 
+    static constexpr std::uint64_t READ_BUDGET_FACTOR = 4;
+    static constexpr std::uint64_t READ_BUDGET_EXTRA = std::uint64_t{16} << 20;
+
     std::ifstream in_;
     std::uint64_t total_ = 0;
     std::uint64_t base_ = 0;
     std::uint64_t size_ = 0;
+    std::uint64_t read_so_far_ = 0;
 };
 
 // The sizes the superblock sets for the whole file.
@@ -676,8 +685,11 @@ public:
             } else if (link.name == "files") {
                 const Object files = object(link.address);
                 if (!files.is_group()) continue;
+                // Several links may name one dataset: its header is walked once.
+                std::set<std::uint64_t> walked;
                 for (const Link& member : group_links(files))
-                    if (member.hard) (void)object(member.address);
+                    if (member.hard && walked.insert(member.address).second)
+                        (void)object(member.address);
             }
         }
     }
