@@ -382,8 +382,8 @@ Link read_link(Cursor c, const Sizes& s) {
     require((flags & ~0x1Fu) == 0, "a link of unknown kind");
     unsigned type = 0;
     if (flags & 0x08) type = c.byte();
-    require(type == 0 || type == 1 || type == 64,
-            "a link of unknown kind");  // hard, soft, external
+    // Hard, soft or external: only hard links are followed.
+    require(type == 0 || type == 1 || type == 64, "a link of unknown kind");
     Link link;
     if (flags & 0x04) link.order = c.number(8);
     if (flags & 0x10) require(c.byte() <= 1, "a link name of unknown character set");
