@@ -45,8 +45,9 @@ struct ChannelRecord {
     double ref = 1.0;         // 0 dB reference in `unit`
     bool show = true;
     // Keys a stored record holds beyond these (another tool's own), in their stored order:
-    // kept unchanged and saved again. Part of the record, so equality compares them too.
-    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    // kept unchanged and saved again; null while there are none. Part of the record, so
+    // equality compares them too.
+    nlohmann::ordered_json extra = nullptr;
 
     bool operator==(const ChannelRecord&) const = default;
 };

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "files/session_setup.hpp"
 #include "session_file_fixtures.hpp"
 
@@ -130,11 +133,19 @@ TEST_F(SessionFile, FullDiskGivesTheSystemsReasonAndKeepsTheOldFile) {
     files::save_session(path, make_session("spectral"));
     const std::string before = read_bytes(path);
     fs::create_symlink("/dev/full", path + ".tmp");
-    const std::string message =
-        user_error_of([&] { files::save_session(path, make_session("tpa")); });
-    EXPECT_EQ(message, "Cannot save the session: No space left on device");
-    EXPECT_EQ(read_bytes(path), before);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
+    // The HDF5 library keeps (and loses) some state of a file it failed to create, so the
+    // failing save runs in a child process and leaves none of it in the test program.
+    EXPECT_EXIT(
+        {
+            const std::string message =
+                user_error_of([&] { files::save_session(path, make_session("tpa")); });
+            const bool kept = read_bytes(path) == before;
+            const bool cleaned = !fs::exists(fs::symlink_status(path + ".tmp"));
+            std::fprintf(stderr, "%s|%d%d", message.c_str(), kept, cleaned);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^Cannot save the session: No space left on device\\|11$");
 }
 #endif
 
