@@ -1,11 +1,12 @@
 #include "files/wav_chunks.hpp"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include "files/paths.hpp"
 
@@ -53,15 +54,21 @@ public:
 
     std::uint64_t size() const { return size_; }
 
-    // `n` (at most 8) bytes at `offset`, which lie inside the file.
+    // `n` (at most 8) bytes at `offset`, which lie inside the file. Served from a window of
+    // the file, so a walk over many small chunks reads the file once, not once per chunk.
     const unsigned char* bytes(std::uint64_t offset, std::size_t n) {
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(offset));
-        in_.read(reinterpret_cast<char*>(buffer_), static_cast<std::streamsize>(n));
-        if (static_cast<std::size_t>(in_.gcount()) != n)
-            throw std::filesystem::filesystem_error("cannot read", path_,
-                                                    std::make_error_code(std::errc::io_error));
-        return buffer_;
+        if (offset < window_start_ || offset + n > window_start_ + window_.size()) {
+            window_start_ = offset;
+            window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WINDOW, size_ - offset)));
+            in_.clear();
+            in_.seekg(static_cast<std::streamoff>(offset));
+            in_.read(reinterpret_cast<char*>(window_.data()),
+                     static_cast<std::streamsize>(window_.size()));
+            if (static_cast<std::size_t>(in_.gcount()) != window_.size() || window_.size() < n)
+                throw std::filesystem::filesystem_error(
+                    "cannot read", path_, std::make_error_code(std::errc::io_error));
+        }
+        return window_.data() + (offset - window_start_);
     }
 
     std::uint64_t number(std::uint64_t offset, std::size_t n, bool big_endian) {
@@ -73,10 +80,13 @@ public:
     Id chunk_id(std::uint64_t offset) { return static_cast<Id>(number(offset, 4, false)); }
 
 private:
+    static constexpr std::uint64_t WINDOW = 64 * 1024;
+
     std::filesystem::path path_;
     std::ifstream in_;
     std::uint64_t size_ = 0;
-    unsigned char buffer_[8] = {};
+    std::vector<unsigned char> window_;
+    std::uint64_t window_start_ = 0;
 };
 
 // The sub-chunks of a LIST chunk (after its four-character type) must lie inside it.
