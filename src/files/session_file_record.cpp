@@ -1,13 +1,13 @@
 #include "files/session_file_record.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <exception>
 #include <string>
 
 #include "common/user_error.hpp"
 #include "dsp/spectral.hpp"
 #include "files/session_setup.hpp"
+#include "files/settings.hpp"
 
 namespace files {
 
@@ -33,24 +33,20 @@ void check_channel_layout(const Session& session) {
 }
 
 template <std::size_t N>
-bool text_among(const nlohmann::ordered_json& value,
-                const std::array<std::string_view, N>& allowed) {
-    if (!value.is_string()) return false;
-    const std::string& text = value.get_ref<const std::string&>();
+bool among(const std::string& text, const std::array<std::string_view, N>& allowed) {
     return std::find(allowed.begin(), allowed.end(), text) != allowed.end();
 }
 
-void check_settings(nlohmann::ordered_json& settings, std::string_view type) {
-    // new_session put every base setting in, and stored values of the wrong kind were refused.
-    const auto& nfft = settings.at("nfft");
-    if (!nfft.is_number_integer() || nfft.get<std::int64_t>() < 2) unreadable();
-    if (!text_among(settings.at("window"), dsp::WINDOWS)) unreadable();
+// The stored settings of the session's own type already have their kinds (merge_settings), so
+// each reads as stored.
+void check_settings(SettingsMap& settings, std::string_view type) {
+    if (setting(settings, NFFT) < 2) unreadable();
+    if (!among(setting(settings, WINDOW), dsp::WINDOWS)) unreadable();
     // Only a TPA session reads it; elsewhere it is a key of another program, kept as it is.
-    if (type == "tpa" && !text_among(settings.at("excitation"), EXCITATIONS)) unreadable();
-    auto& overlap = settings.at("overlap");
-    const double stored = overlap.get<double>();
+    if (type == "tpa" && !among(setting(settings, EXCITATION), EXCITATIONS)) unreadable();
+    const double stored = setting(settings, OVERLAP);
     const double kept = std::clamp(stored, 0.0, MAX_STORED_OVERLAP);
-    if (kept != stored) overlap = kept;
+    if (kept != stored) set_setting(settings, OVERLAP, kept);
 }
 
 }  // namespace
