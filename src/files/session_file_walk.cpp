@@ -96,6 +96,8 @@ public:
         base_ = base;
         size_ = total_ - base;
     }
+    // Where the HDF5 data ends (from the file's start): addresses past it are refused.
+    void set_end(std::uint64_t end) { size_ = end - base_; }
     std::uint64_t size() const { return size_; }
     std::uint64_t total() const { return total_; }
 
@@ -450,6 +452,7 @@ enum Message : unsigned {
     LINK = 0x06,
     LAYOUT = 0x08,
     GROUP_INFO = 0x0A,
+    FILTERS = 0x0B,  // never accepted, but a kind the library may share
     ATTRIBUTE = 0x0C,
     COMMENT = 0x0D,
     OLD_MODIFIED = 0x0E,
@@ -553,6 +556,13 @@ private:
         // Shared messages live in other objects or in a table of their own: a session file
         // keeps every message where it is used.
         require((flags & 0x02) == 0, "a shared object header message");
+        // The library's own rules for the flags: "was unknown" only with "mark if unknown" and
+        // without "fail if unknown and written"; "shareable" only on the kinds that can be.
+        require(!(flags & 0x20) || ((flags & 0x10) && !(flags & 0x08)),
+                "an object header message of contradictory flags");
+        const bool shareable_kind = type == DATASPACE || type == DATATYPE || type == FILL ||
+                                    type == FILTERS || type == ATTRIBUTE;
+        require(!(flags & 0x40) || shareable_kind, "an object header message of contradictory flags");
         if (extension_) {
             switch (type) {
                 case NIL:
@@ -747,13 +757,18 @@ private:
         require(s_.group_leaf_k >= 1 && s_.group_leaf_k < 0x8000 && s_.group_internal_k >= 1 &&
                     s_.group_internal_k < 0x8000,
                 "unusual group node sizes");
-        c.skip(4);                    // consistency flags
+        require((c.number(4) & ~0x07u) == 0, "a superblock of unknown kind");  // access flags
         if (version == 1) c.skip(4);  // chunked datasets' B-tree size, reserved
         require_base(c.number(o));
-        c.skip(o);  // free-space address, unused
+        // The library reads this field as the address of a superblock extension, which only
+        // the later superblock versions have.
+        require(!s_.defined(c.number(o)), "a superblock extension of an early superblock");
         const std::uint64_t end = c.number(o);
-        // The stored end counts from the file's start, user block included.
+        // The stored end counts from the file's start, user block included; the library reads
+        // nothing past it, so neither does the walk.
         require(end <= file_.total(), "a file shorter than its superblock says");
+        require(end >= base_, "a file that ends before its superblock");
+        file_.set_end(end);
         require(!s_.defined(c.number(o)), "a file with a driver information block");
         // The root group's symbol table entry.
         c.skip(l);
@@ -784,8 +799,11 @@ private:
         const std::uint64_t extension = c.number(o);
         const std::uint64_t end = c.number(o);
         const std::uint64_t root = c.number(o);
-        // The stored end counts from the file's start, user block included.
+        // The stored end counts from the file's start, user block included; the library reads
+        // nothing past it, so neither does the walk.
         require(end <= file_.total(), "a file shorter than its superblock says");
+        require(end >= base_, "a file that ends before its superblock");
+        file_.set_end(end);
         if (s_.defined(extension)) {
             const Object ext = HeaderReader(file_, s_, true).read(extension);
             if (ext.group_k) {
