@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/user_error.hpp"
+#include "files/hdf5_handles.hpp"
 #include "files/session_file.hpp"
 #include "fuzz_input.hpp"
 
@@ -24,7 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (next != session.channels.size()) __builtin_trap();
         const double overlap = session.settings.at("overlap").get<double>();
         if (!(overlap >= 0.0 && overlap <= 0.95)) __builtin_trap();
-    } catch (const common::UserError&) {
+    } catch (const common::UserError& e) {
+        // Our walk checks everything the library decodes: a file it accepts must never make
+        // the library itself fail (a refusal of ours or a JSON or record message is fine).
+        if (e.cause()) {
+            try {
+                std::rethrow_exception(e.cause());
+            } catch (const files::hdf5::LibraryError&) {
+                __builtin_trap();
+            } catch (...) {
+            }
+        }
     }
     return 0;
 }

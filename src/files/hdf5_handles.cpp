@@ -49,20 +49,20 @@ std::string error_text(const std::string& fallback) {
 void Handle::close(const char* what) {
     const hid_t id = std::exchange(id_, H5I_INVALID_HID);
     if (id >= 0 && closer_ && closer_(id) < 0)
-        throw Error(error_text(std::string(what) + " failed"));
+        throw LibraryError(error_text(std::string(what) + " failed"));
 }
 
 Handle checked(hid_t id, Handle::Closer closer, const char* what) {
-    if (id < 0) throw Error(error_text(std::string(what) + " failed"));
+    if (id < 0) throw LibraryError(error_text(std::string(what) + " failed"));
     return Handle(id, closer);
 }
 
 void check(herr_t status, const char* what) {
-    if (status < 0) throw Error(error_text(std::string(what) + " failed"));
+    if (status < 0) throw LibraryError(error_text(std::string(what) + " failed"));
 }
 
 bool check_tri(htri_t answer, const char* what) {
-    if (answer < 0) throw Error(error_text(std::string(what) + " failed"));
+    if (answer < 0) throw LibraryError(error_text(std::string(what) + " failed"));
     return answer > 0;
 }
 

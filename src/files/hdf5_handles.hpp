@@ -18,6 +18,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A failure the library itself reported (through check, check_tri, checked or Handle::close),
+// as against a refusal of our own: on a session file our walk accepted, the library should
+// never fail while decoding, so the fuzzer treats one as a finding.
+class LibraryError : public Error {
+public:
+    using Error::Error;
+};
+
 // The library's error stack as one text: the system's own error text when a system call
 // failed (a full disk: "No space left on device"), else its innermost message; `fallback`
 // when the stack is empty.
@@ -47,7 +55,7 @@ public:
     hid_t get() const { return id_; }
     explicit operator bool() const { return id_ >= 0; }
 
-    // Closes now; throws Error when closing fails (closing a file written to flushes it, and
+    // Closes now; throws LibraryError when closing fails (closing a file written to flushes it, and
     // that failure must reach the caller). The handle is empty afterwards either way.
     void close(const char* what);
 
@@ -61,11 +69,11 @@ private:
     Closer closer_ = nullptr;
 };
 
-// Throws Error (with the library's text, else "<what> failed") when `id` is negative.
+// Throws LibraryError (with the library's text, else "<what> failed") when `id` is negative.
 Handle checked(hid_t id, Handle::Closer closer, const char* what);
-// Throws Error when `status` is negative.
+// Throws LibraryError when `status` is negative.
 void check(herr_t status, const char* what);
-// A tri-state answer (htri_t): true, false, or Error when negative.
+// A tri-state answer (htri_t): true, false, or LibraryError when negative.
 bool check_tri(htri_t answer, const char* what);
 
 inline Handle file_handle(hid_t id, const char* what) { return checked(id, H5Fclose, what); }
