@@ -23,7 +23,7 @@
 #include "common/user_error.hpp"
 #include "files/hdf5_handles.hpp"
 #include "files/paths.hpp"
-#include "files/session_file_durable.hpp"
+#include "files/durable_file.hpp"
 #include "files/session_file_walk.hpp"
 #include "files/session_setup.hpp"
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "common/user_error.hpp"
+#include "files/durable_file.hpp"
 #include "files/paths.hpp"
 
 namespace files {
@@ -268,7 +269,6 @@ void save_template(const std::string& path, const PlotFormat& fmt) {
     text = std::move(crlf);
 #endif
 
-    const std::filesystem::path target = to_path(path);
     const std::filesystem::path temporary = to_path(path + ".tmp");
     try {
         {
@@ -284,7 +284,9 @@ void save_template(const std::string& path, const PlotFormat& fmt) {
                     "cannot write", temporary,
                     std::error_code(errno ? errno : EIO, std::generic_category()));
         }
-        std::filesystem::rename(temporary, target);
+        // Like a session file: the new bytes reach the disk before they replace the old file.
+        flush_to_disk(path + ".tmp");
+        replace_durably(path + ".tmp", path);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);

@@ -1,4 +1,4 @@
-#include "files/session_file_durable.hpp"
+#include "files/durable_file.hpp"
 
 #include <cerrno>
 #include <cstdio>
