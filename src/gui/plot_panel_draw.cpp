@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <span>
 #include <utility>
 
 #include "gui/axis_items.hpp"
@@ -31,48 +30,43 @@ namespace {
 constexpr double FIT_PADDING = 0.03;
 
 // The points of one curve that a logarithmic axis can show: x > 0 on a log x axis, y > 0 on a
-// log y axis (NaN fails both tests). The arrays are shared as they are when nothing is dropped,
-// and x and y are cut to one length.
+// log y axis (NaN fails both tests). The sources are shared as they are when nothing is
+// dropped, cut to one length; otherwise what is kept becomes new arrays of doubles.
 bool keep_points(const CurveRecord& given, bool x_log, bool y_log, CurveRecord& kept)
 {
-    const std::size_t n = std::min(given.x.size, given.y.size);
-    const std::span<const double> xs = given.x.span().first(n);
-    const std::span<const double> ys = given.y.span().first(n);
-    const auto shows = [&](std::size_t i) {
-        return (!x_log || xs[i] > 0.0) && (!y_log || ys[i] > 0.0);
-    };
-    std::size_t first_dropped = n;
-    if (x_log || y_log) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!shows(i)) {
-                first_dropped = i;
-                break;
-            }
-        }
-    }
+    const std::size_t n = std::min(given.x.size(), given.y.size());
     kept = given;
-    if (first_dropped == n) {
-        if (given.x.size != n || given.y.size != n) {
-            // Shares the owners, only the lengths are cut.
-            kept.x = plot::SharedArray(given.x.data, n);
-            kept.y = plot::SharedArray(given.y.data, n);
-        }
+    kept.x = given.x.first(n);
+    kept.y = given.y.first(n);
+    if (n == 0 || (!x_log && !y_log)) {
         return n > 0;
     }
-    std::vector<double> kx(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(first_dropped));
-    std::vector<double> ky(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(first_dropped));
-    for (std::size_t i = first_dropped + 1; i < n; ++i) {
-        if (shows(i)) {
-            kx.push_back(xs[i]);
-            ky.push_back(ys[i]);
+    return plot::visitBoth(given.x, given.y, [&](const auto& xs, const auto& ys) {
+        const auto shows = [&](std::size_t i) {
+            return (!x_log || xs[i] > 0.0) && (!y_log || ys[i] > 0.0);
+        };
+        std::size_t first_dropped = 0;
+        while (first_dropped < n && shows(first_dropped)) {
+            ++first_dropped;
         }
-    }
-    if (kx.empty()) {
-        return false;
-    }
-    kept.x = plot::SharedArray::fromVector(std::move(kx));
-    kept.y = plot::SharedArray::fromVector(std::move(ky));
-    return true;
+        if (first_dropped == n) {
+            return true;
+        }
+        std::vector<double> kx;
+        std::vector<double> ky;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i < first_dropped || (i > first_dropped && shows(i))) {
+                kx.push_back(xs[i]);
+                ky.push_back(ys[i]);
+            }
+        }
+        if (kx.empty()) {
+            return false;
+        }
+        kept.x = plot::CurveArray::fromVector(std::move(kx));
+        kept.y = plot::CurveArray::fromVector(std::move(ky));
+        return true;
+    });
 }
 
 // An image the panel can draw: at least two rows, at least one column and one level per cell.
@@ -94,21 +88,24 @@ plot::Span widened(double low, double high)
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
-bool same_array(const plot::SharedArray& a, const plot::SharedArray& b)
-{
-    return a.data == b.data && a.size == b.size;
-}
-
 // The first and the last finite value of an ascending array, or none.
-std::optional<std::pair<double, double>> finite_ends(std::span<const double> xs)
+std::optional<std::pair<double, double>> finite_ends(const plot::CurveArray& xs)
 {
-    const auto finite = [](double v) { return std::isfinite(v); };
-    const auto first = std::find_if(xs.begin(), xs.end(), finite);
-    if (first == xs.end()) {
-        return std::nullopt;
-    }
-    const auto last = std::find_if(xs.rbegin(), xs.rend(), finite);
-    return std::pair(*first, *last);
+    const std::size_t n = xs.size();
+    return xs.visit([n](const auto& values) -> std::optional<std::pair<double, double>> {
+        std::size_t first = 0;
+        while (first < n && !std::isfinite(values[first])) {
+            ++first;
+        }
+        if (first == n) {
+            return std::nullopt;
+        }
+        std::size_t last = n - 1;
+        while (!std::isfinite(values[last])) {
+            --last;
+        }
+        return std::pair(values[first], values[last]);
+    });
 }
 
 }  // namespace
@@ -180,8 +177,8 @@ void PlotPanel::redraw(const std::string& auto_x, const std::string& auto_y,
         const QPen pen(to_qcolor(curve_colour(curve.channel)), fmt_.line_width);
         plot::CurveItem* item = nullptr;
         const auto same = std::find_if(previous.begin(), previous.end(), [&](plot::CurveItem* old) {
-            return old != nullptr && same_array(old->xData(), curve.x) &&
-                   same_array(old->yData(), curve.y);
+            return old != nullptr && old->xData().sameSource(curve.x) &&
+                   old->yData().sameSource(curve.y);
         });
         if (same != previous.end()) {
             item = *same;
@@ -258,7 +255,7 @@ void PlotPanel::fit()
         double y1 = x1;
         double y2 = -x1;
         for (const CurveRecord& curve : curves_) {
-            if (const auto ends = finite_ends(curve.x.span())) {
+            if (const auto ends = finite_ends(curve.x)) {
                 x1 = std::min(x1, view_x(ends->first));
                 x2 = std::max(x2, view_x(ends->second));
             }

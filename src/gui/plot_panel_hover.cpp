@@ -18,6 +18,7 @@
 #include "common/format.hpp"
 #include "gui/nearest_centre.hpp"
 #include "gui/zoom_box.hpp"
+#include "plot/curve_search.hpp"
 #include "plot/scatter_item.hpp"
 #include "plot/text_item.hpp"
 
@@ -25,19 +26,16 @@ namespace gui {
 
 PointRecord curve_point(const CurveRecord& curve, double x)
 {
-    const std::span<const double> xs = curve.x.span();
     // First sample not less than x, kept within the samples; then the lower neighbour when it
     // is at least as near, so that a tie goes to the lower index. Distances are differences of
-    // data values, also on a logarithmic axis.
-    std::size_t k = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
-    k = std::min(k, xs.size() - 1);
-    if (k > 0 && std::abs(xs[k - 1] - x) <= std::abs(xs[k] - x)) {
-        --k;
-    }
+    // data values, also on a logarithmic axis. On a uniform axis the index is computed.
+    const std::size_t n = std::min(curve.x.size(), curve.y.size());
+    const std::size_t k =
+        curve.x.visit([&](const auto& xs) { return plot::nearestIndex(xs, n, x); });
     PointRecord point;
     point.channel = curve.channel;
     point.name = curve.name;
-    point.x = xs[k];
+    point.x = curve.x[k];
     point.y = curve.y[k];
     return point;
 }

@@ -2,7 +2,9 @@
 // The records that cross the plot panel's interface: curves and images handed in by the pages
 // (data values, never view coordinates), and the range table the page's range-table operation
 // hands back. Arrays are shared and immutable, so a record is cheap to copy and the panel never
-// copies the samples it only draws.
+// copies the samples it only draws. A curve's arrays may be doubles in memory, the samples of a
+// recording read in place (times a scale) or a uniform axis such as sample times, which stores
+// nothing per sample (plot/curve_array.hpp).
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/curve_array.hpp"
 #include "plot/shared_array.hpp"
 
 namespace gui {
@@ -21,8 +24,8 @@ namespace gui {
 struct CurveRecord {
     int channel = 0;
     std::string name;
-    plot::SharedArray x;  // ascending abscissa, data units
-    plot::SharedArray y;  // one value per x
+    plot::CurveArray x;  // ascending abscissa, data units
+    plot::CurveArray y;  // one value per x
     // Further keys of the page (the coherence curves' `input` and `output`), kept unchanged and
     // never read by the panel; arrays here keep their full length whatever the panel drops.
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();

@@ -95,15 +95,7 @@ std::vector<QPolygonF> clipPolylines(const std::vector<QPointF>& points, const Q
 
 }  // namespace
 
-std::size_t nearestIndex(std::span<const double> xs, double x) {
-    const auto it = std::lower_bound(xs.begin(), xs.end(), x);
-    std::size_t i = static_cast<std::size_t>(it - xs.begin());
-    if (i >= xs.size()) i = xs.size() - 1;
-    if (i > 0 && std::abs(x - xs[i - 1]) <= std::abs(xs[i] - x)) --i;
-    return i;
-}
-
-CurveItem::CurveItem(SharedArray x, SharedArray y, const QPen& pen, QGraphicsItem* parent)
+CurveItem::CurveItem(CurveArray x, CurveArray y, const QPen& pen, QGraphicsItem* parent)
     : ViewItem(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
@@ -115,7 +107,7 @@ CurveItem::CurveItem(SharedArray x, SharedArray y, const QPen& pen, QGraphicsIte
 
 CurveItem::~CurveItem() = default;
 
-void CurveItem::setData(SharedArray x, SharedArray y) {
+void CurveItem::setData(CurveArray x, CurveArray y) {
     x_ = std::move(x);
     y_ = std::move(y);
     pyramid_.reset();
@@ -145,7 +137,7 @@ void CurveItem::setLogMode(bool x, bool y) {
 }
 
 std::size_t CurveItem::nearestIndex(double x) const {
-    return plot::nearestIndex(std::span<const double>(x_.data.get(), size()), x);
+    return x_.visit([&](const auto& xs) { return plot::nearestIndex(xs, size(), x); });
 }
 
 std::optional<QRectF> CurveItem::dataBounds() const {
@@ -164,7 +156,7 @@ void CurveItem::scan() const {
     bounds_.reset();
     // The pyramid comes from the same pass when it is missing (new data), so that a curve's
     // samples are read once for its first frame.
-    CurveScan found = scanCurve(x_.data.get(), y_.data.get(), size(), logX_, logY_, &pyramid_);
+    CurveScan found = scanCurve(x_, y_, logX_, logY_, &pyramid_);
     breaks_ = std::move(found.breaks);
     if (!found.any) return;
     // The lowest drawable x is the first one and the highest the last: x ascends.
@@ -193,14 +185,22 @@ void CurveItem::rebuild() const {
     linesValid_ = true;
     lines_.clear();
     const ViewBox* box = viewBox();
-    const std::size_t n = size();
-    if (box == nullptr || n == 0) return;
+    if (box == nullptr || size() == 0) return;
     const double width = box->size().width();
     const double height = box->size().height();
     if (!(width >= 1.0) || !(height >= 1.0)) return;
+    // One dispatch on the arrays' kinds per frame; the loops below run on typed readers.
+    const std::vector<QPointF> points =
+        visitBoth(x_, y_, [this](const auto& xs, const auto& ys) { return framePoints(xs, ys); });
+    const QRectF clip = QRectF(0, 0, width, height).adjusted(-CLIP_MARGIN, -CLIP_MARGIN, CLIP_MARGIN, CLIP_MARGIN);
+    lines_ = clipPolylines(points, clip);
+}
 
-    const double* xs = x_.data.get();
-    const double* ys = y_.data.get();
+template <class X, class Y>
+std::vector<QPointF> CurveItem::framePoints(const X& xs, const Y& ys) const {
+    const ViewBox* box = viewBox();
+    const std::size_t n = size();
+    const double width = box->size().width();
     const ViewTransform t = box->transform();
     const ViewRange range = box->viewRange();
     const bool logX = logX_;
@@ -217,66 +217,62 @@ void CurveItem::rebuild() const {
     };
 
     // The visible samples and one more past each edge.
-    const double* xend = xs + n;
-    std::size_t begin = static_cast<std::size_t>(std::lower_bound(xs, xend, dataX(range.x.low)) - xs);
-    std::size_t end = static_cast<std::size_t>(std::upper_bound(xs, xend, dataX(range.x.high)) - xs);
+    std::size_t begin = lowerIndex(xs, 0, n, dataX(range.x.low));
+    std::size_t end = upperIndex(xs, 0, n, dataX(range.x.high));
     if (begin > 0) --begin;
     if (end < n) ++end;
-    if (end <= begin) return;
-
     std::vector<QPointF> points;
+    if (end <= begin) return points;
+
     const std::size_t count = end - begin;
     const auto columns = static_cast<std::size_t>(std::ceil(width));
     if (static_cast<double>(count) <= SAMPLES_PER_COLUMN_TO_THIN * static_cast<double>(columns)) {
         points.reserve(count);
         for (std::size_t i = begin; i < end; ++i) points.push_back(pixel(i));
-    } else {
-        // The scan builds the pyramid with the breaks.
-        const std::vector<std::size_t>& breaks = breakIndices();
-        points.reserve(4 * columns + 8);
-        std::size_t last = std::numeric_limits<std::size_t>::max();
-        const auto put = [&](std::size_t i) {
-            if (i != last) points.push_back(pixel(i));
-            last = i;
-        };
-        // One finite run [a, b): its first, lowest, highest and last sample in index order.
-        const auto emitRun = [&](std::size_t a, std::size_t b) {
-            if (b - a <= 4) {
-                for (std::size_t i = a; i < b; ++i) put(i);
-                return;
-            }
-            auto [lo, hi] = pyramid_->extremes(a, b);
-            if (lo > hi) std::swap(lo, hi);
-            put(a);
-            put(lo);
-            put(hi);
-            put(b - 1);
-        };
-        // A column's samples, split into finite runs at every break.
-        const auto emitColumn = [&](std::size_t a, std::size_t b) {
-            auto it = std::lower_bound(breaks.begin(), breaks.end(), a);
-            std::size_t run = a;
-            for (; it != breaks.end() && *it < b; ++it) {
-                if (*it > run) emitRun(run, *it);
-                if (points.empty() || std::isfinite(points.back().x())) points.push_back(QPointF(NaN, NaN));
-                last = *it;
-                run = *it + 1;
-            }
-            if (b > run) emitRun(run, b);
-        };
-        std::size_t a = begin;
-        for (std::size_t c = 1; c <= columns && a < end; ++c) {
-            std::size_t b = end;
-            if (c < columns) {
-                const double edge = dataX(t.vx(static_cast<double>(c)));
-                b = static_cast<std::size_t>(std::lower_bound(xs + a, xs + end, edge) - xs);
-            }
-            if (b > a) emitColumn(a, b);
-            a = std::max(a, b);
-        }
+        return points;
     }
-    const QRectF clip = QRectF(0, 0, width, height).adjusted(-CLIP_MARGIN, -CLIP_MARGIN, CLIP_MARGIN, CLIP_MARGIN);
-    lines_ = clipPolylines(points, clip);
+    // The scan builds the pyramid with the breaks.
+    const std::vector<std::size_t>& breaks = breakIndices();
+    const CurvePyramid& pyramid = *pyramid_;
+    points.reserve(4 * columns + 8);
+    std::size_t last = std::numeric_limits<std::size_t>::max();
+    const auto put = [&](std::size_t i) {
+        if (i != last) points.push_back(pixel(i));
+        last = i;
+    };
+    // One finite run [a, b): its first, lowest, highest and last sample in index order.
+    const auto emitRun = [&](std::size_t a, std::size_t b) {
+        if (b - a <= 4) {
+            for (std::size_t i = a; i < b; ++i) put(i);
+            return;
+        }
+        auto [lo, hi] = pyramid.extremes(a, b);
+        if (lo > hi) std::swap(lo, hi);
+        put(a);
+        put(lo);
+        put(hi);
+        put(b - 1);
+    };
+    // A column's samples, split into finite runs at every break.
+    const auto emitColumn = [&](std::size_t a, std::size_t b) {
+        auto it = std::lower_bound(breaks.begin(), breaks.end(), a);
+        std::size_t run = a;
+        for (; it != breaks.end() && *it < b; ++it) {
+            if (*it > run) emitRun(run, *it);
+            if (points.empty() || std::isfinite(points.back().x())) points.push_back(QPointF(NaN, NaN));
+            last = *it;
+            run = *it + 1;
+        }
+        if (b > run) emitRun(run, b);
+    };
+    std::size_t a = begin;
+    for (std::size_t c = 1; c <= columns && a < end; ++c) {
+        std::size_t b = end;
+        if (c < columns) b = lowerIndex(xs, a, end, dataX(t.vx(static_cast<double>(c))));
+        if (b > a) emitColumn(a, b);
+        a = std::max(a, b);
+    }
+    return points;
 }
 
 void CurveItem::viewChanged() {

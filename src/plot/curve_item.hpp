@@ -1,11 +1,13 @@
 #pragma once
-// A line through (x, y) samples shared with their owner (never copied). x is ascending. The
-// item draws only what is visible (one sample past each edge), thins long curves per pixel
-// column to the column's first, lowest, highest and last sample (so every peak survives), and
-// breaks the line at every non-finite sample. On a logarithmic axis it draws log10 of the data;
-// samples at or below zero there are breaks as well.
+// A line through (x, y) samples shared with their owner (never copied): doubles in memory,
+// samples of a recording read in place, or a uniform axis (see curve_array.hpp). x is
+// ascending. The item draws only what is visible (one sample past each edge), thins long curves
+// per pixel column to the column's first, lowest, highest and last sample (so every peak
+// survives), and breaks the line at every non-finite sample. On a logarithmic axis it draws
+// log10 of the data; samples at or below zero there are breaks as well.
 
-#include "plot/shared_array.hpp"
+#include "plot/curve_array.hpp"
+#include "plot/curve_search.hpp"
 #include "plot/view_item.hpp"
 
 #include <QPen>
@@ -15,28 +17,22 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace plot {
-
-// Index of the sample of ascending xs nearest to x: the first index whose value is not less
-// than x (clamped to the last index), moved one down when the sample below is at least as
-// near. xs must not be empty. O(log n).
-std::size_t nearestIndex(std::span<const double> xs, double x);
 
 class CurvePyramid;
 
 class CurveItem : public ViewItem {
     Q_OBJECT
 public:
-    CurveItem(SharedArray x, SharedArray y, const QPen& pen = QPen(), QGraphicsItem* parent = nullptr);
+    CurveItem(CurveArray x, CurveArray y, const QPen& pen = QPen(), QGraphicsItem* parent = nullptr);
     ~CurveItem() override;
 
-    void setData(SharedArray x, SharedArray y);
-    const SharedArray& xData() const { return x_; }
-    const SharedArray& yData() const { return y_; }
-    std::size_t size() const { return x_.size < y_.size ? x_.size : y_.size; }
+    void setData(CurveArray x, CurveArray y);
+    const CurveArray& xData() const { return x_; }
+    const CurveArray& yData() const { return y_; }
+    std::size_t size() const { return x_.size() < y_.size() ? x_.size() : y_.size(); }
 
     // The pen is always made cosmetic: its width is in screen pixels at any zoom.
     void setPen(const QPen& pen);
@@ -64,14 +60,17 @@ public:
 
 private:
     void rebuild() const;
+    // The points of the present frame, read through the arrays' typed readers.
+    template <class X, class Y>
+    std::vector<QPointF> framePoints(const X& xs, const Y& ys) const;
     // Indices of the samples that cannot be drawn in the present log mode, ascending.
     const std::vector<std::size_t>& breakIndices() const;
     // Finds the breaks and the extent of the drawable samples in one pass (once per log mode),
     // building the min/max pyramid in the same pass when the data is new.
     void scan() const;
 
-    SharedArray x_;
-    SharedArray y_;
+    CurveArray x_;
+    CurveArray y_;
     QPen pen_;
     QString name_;
     bool logX_ = false;

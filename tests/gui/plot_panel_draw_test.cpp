@@ -122,22 +122,20 @@ TEST_F(DrawTest, LogAxisDropsPointsButKeepsExtraKeysAndTheCallersRecord)
     gui::CurveRecord psd = make_curve(3, "PSD", {0, 10, 20, 30}, {1, 2, NaN, 4});
     psd.extra["input"] = 2;
     psd.extra["lines"] = {0.0, 10.0, 20.0, 30.0};
-    const double* given_x = psd.x.data.get();
+    const double* given_x = psd.x.doubles();
     draw({psd}, "a", true, true);
 
     ASSERT_EQ(panel->curves().size(), 1u);
     const gui::CurveRecord& kept = panel->curves()[0];
-    EXPECT_EQ(std::vector<double>(kept.x.span().begin(), kept.x.span().end()),
-              (std::vector<double>{10, 30}));
-    EXPECT_EQ(std::vector<double>(kept.y.span().begin(), kept.y.span().end()),
-              (std::vector<double>{2, 4}));
+    EXPECT_EQ(values_of(kept.x), (std::vector<double>{10, 30}));
+    EXPECT_EQ(values_of(kept.y), (std::vector<double>{2, 4}));
     EXPECT_EQ(kept.channel, 3);
     EXPECT_EQ(kept.name, "PSD");
     EXPECT_EQ(kept.extra["input"], 2);
     EXPECT_EQ(kept.extra["lines"].size(), 4u);
     // The caller's record is untouched.
-    EXPECT_EQ(psd.x.size, 4u);
-    EXPECT_EQ(psd.x.data.get(), given_x);
+    EXPECT_EQ(psd.x.size(), 4u);
+    EXPECT_EQ(psd.x.doubles(), given_x);
     EXPECT_TRUE(std::isnan(psd.y[2]));
 }
 
@@ -146,14 +144,58 @@ TEST_F(DrawTest, ArraysAreSharedWhenNothingIsDropped)
     const gui::CurveRecord linear = make_curve(0, "a", {-1, 0, 1}, {-5, NaN, 5});
     const gui::CurveRecord positive = make_curve(1, "b", {1, 2, 3}, {1, 2, 3});
     draw({linear}, "a");
-    EXPECT_EQ(panel->curves()[0].x.data.get(), linear.x.data.get());
-    EXPECT_EQ(panel->curves()[0].y.data.get(), linear.y.data.get());
+    EXPECT_EQ(panel->curves()[0].x.doubles(), linear.x.doubles());
+    EXPECT_EQ(panel->curves()[0].y.doubles(), linear.y.doubles());
     draw({positive}, "a", true, true);
-    EXPECT_EQ(panel->curves()[0].x.data.get(), positive.x.data.get());
-    EXPECT_EQ(panel->curves()[0].y.data.get(), positive.y.data.get());
+    EXPECT_EQ(panel->curves()[0].x.doubles(), positive.x.doubles());
+    EXPECT_EQ(panel->curves()[0].y.doubles(), positive.y.doubles());
     // The items draw the same arrays.
     ASSERT_EQ(curve_items().size(), 1u);
-    EXPECT_EQ(curve_items()[0]->xData().data.get(), positive.x.data.get());
+    EXPECT_EQ(curve_items()[0]->xData().doubles(), positive.x.doubles());
+}
+
+// A time curve read in place is kept and drawn as the very sources given; it fits as its values
+// do; a redraw over the same samples keeps the drawn item; a log axis keeps a double copy of
+// only the points it shows.
+TEST_F(DrawTest, TimeCurvesKeepTheirSourcesAndFitAsTheirValues)
+{
+    const double fs = 8000.0;
+    const auto recording = float_recording(5000, 2);
+    const gui::CurveRecord time = make_time_curve(1, "acc", recording, 1, 2, fs, 9.81);
+    const gui::CurveRecord twin = time_curve_as_doubles(1, "acc", *recording, 1, 2, fs, 9.81);
+
+    draw({twin}, "doubles");
+    const plot::ViewRange twin_view = view();
+    draw({time}, "samples");
+    EXPECT_EQ(view(), twin_view);
+    ASSERT_EQ(panel->curves().size(), 1u);
+    EXPECT_TRUE(panel->curves()[0].x.sameSource(time.x));
+    EXPECT_TRUE(panel->curves()[0].y.sameSource(time.y));
+    EXPECT_EQ(panel->curves()[0].x.kind(), plot::CurveArray::Kind::Uniform);
+    ASSERT_EQ(curve_items().size(), 1u);
+    plot::CurveItem* item = curve_items()[0];
+    EXPECT_TRUE(item->yData().sameSource(time.y));
+
+    // The page's next refresh builds its records again over the same samples.
+    draw({make_time_curve(1, "acc", recording, 1, 2, fs, 9.81)}, "samples");
+    ASSERT_EQ(curve_items().size(), 1u);
+    EXPECT_EQ(curve_items()[0], item);
+    // A new calibration is a new source.
+    draw({make_time_curve(1, "acc", recording, 1, 2, fs, 1.0)}, "samples");
+    EXPECT_FALSE(curve_items()[0]->yData().sameSource(time.y));
+
+    // On a log x axis the sample at 0 s is left out; the rest are copied as doubles, the values
+    // of the sources.
+    draw({time}, "log", true, false);
+    ASSERT_EQ(panel->curves().size(), 1u);
+    const gui::CurveRecord& kept = panel->curves()[0];
+    EXPECT_EQ(kept.x.kind(), plot::CurveArray::Kind::Doubles);
+    std::vector<double> twin_x = values_of(twin.x);
+    std::vector<double> twin_y = values_of(twin.y);
+    twin_x.erase(twin_x.begin());
+    twin_y.erase(twin_y.begin());
+    EXPECT_EQ(values_of(kept.x), twin_x);
+    EXPECT_EQ(values_of(kept.y), twin_y);
 }
 
 TEST_F(DrawTest, CurvesWithoutAPointAreLeftOutOfCurvesAndLegend)
@@ -211,7 +253,7 @@ TEST_F(DrawTest, CurveItemsTakeColourWidthAndThePlainName)
     draw(again, "a");
     const auto redrawn = curve_items();
     ASSERT_EQ(redrawn.size(), 2u);
-    EXPECT_EQ(redrawn[0]->yData().data, again[0].y.data);
+    EXPECT_TRUE(redrawn[0]->yData().sameSource(again[0].y));
     EXPECT_EQ(redrawn[0]->pen().color(), gui::to_qcolor(gui::curve_colour(4)));
     EXPECT_DOUBLE_EQ(redrawn[1]->pen().widthF(), 1.5);
     EXPECT_EQ(panel->legend()->names(), (QStringList{"first", "a<b & \"c\""}));

@@ -44,6 +44,42 @@ TEST(CurvePoint, PicksTheNearestSampleWithTiesToTheLowerIndex)
     }
 }
 
+// A calibrated channel read in place over its sample times: every pointer position snaps to the
+// sample that the same values as doubles give, with its values to the last bit.
+TEST_F(HoverTest, TimeCurvesReadInPlaceGiveTheSamplesOfTheirValues)
+{
+    const double fs = 48000.0;
+    const auto recording = panel_records::float_recording(2000, 3);
+    const gui::CurveRecord time = panel_records::make_time_curve(2, "mic", recording, 1, 3, fs, 1.1);
+    const gui::CurveRecord twin =
+        panel_records::time_curve_as_doubles(2, "mic", *recording, 1, 3, fs, 1.1);
+    std::vector<double> queries = {-1.0, 0.0, 1e9, 1999.0 / fs, 1999.5 / fs};
+    for (std::size_t i = 0; i < 2000; i += 37) {
+        const double t = static_cast<double>(i) / fs;
+        const double next = static_cast<double>(i + 1) / fs;
+        queries.insert(queries.end(), {t, (t + next) / 2, std::nextafter((t + next) / 2, 1.0),
+                                       t + 0.3 / fs});
+    }
+    for (const double q : queries) {
+        ASSERT_EQ(gui::curve_point(time, q), gui::curve_point(twin, q)) << q;
+    }
+    // On a sample's time, that sample: its time i / fs and its sample times 1.1 in float.
+    const PointRecord at = gui::curve_point(time, 1000.0 / fs);
+    EXPECT_EQ(at.x, 1000.0 / fs);
+    EXPECT_EQ(at.y, static_cast<double>((*recording)[1000 * 3 + 1] * 1.1f));
+
+    panel->set_curves({time}, "Time [s]", "Amplitude [Pa]");
+    const double t = 700.0 / fs;
+    const auto p = panel->nearest_point(t, 0.0);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(*p, (PointRecord{2, "mic", t, static_cast<double>((*recording)[700 * 3 + 1] * 1.1f),
+                               std::nullopt}));
+    // The readout sits on that sample.
+    panel->mouse_moved(scene({t, 0.0}));
+    ASSERT_TRUE(panel->hover_dot()->isVisible());
+    EXPECT_EQ(panel->hover_dot()->points().at(0), QPointF(p->x, p->y));
+}
+
 TEST_F(HoverTest, LogXAxisMeasuresInDataUnits)
 {
     panel->set_curves({make_curve(0, "psd", {10.0, 100.0}, {1.0, 2.0})}, "f", "L", true);

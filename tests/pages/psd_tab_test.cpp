@@ -18,8 +18,10 @@ using pages_testing::counted_psd;
 using pages_testing::noise_file;
 using pages_testing::session_with;
 
-std::vector<double> values(const plot::SharedArray& a) {
-    return {a.span().begin(), a.span().end()};
+std::vector<double> values(const plot::CurveArray& a) {
+    std::vector<double> all(a.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = a[i];
+    return all;
 }
 
 std::vector<double> P_of(const gui::CurveRecord& curve) {
@@ -67,8 +69,8 @@ TEST(PsdTab, CurvesHoldTheCalibratedDensityAndItsLevelsAgainstTheReference) {
     const pages::PsdTab tab = pages::psd_tab(s, cache);
     const auto psd = pages::result(s, cache, pages::WelchPsd{}, 0);
     const gui::CurveRecord& curve = tab.curves[0];
-    EXPECT_EQ(curve.x.data.get(), psd->f.data()) << "the frequencies are shared, not copied";
-    ASSERT_EQ(curve.x.size, 2049u);
+    EXPECT_EQ(curve.x.doubles(), psd->f.data()) << "the frequencies are shared, not copied";
+    ASSERT_EQ(curve.x.size(), 2049u);
     const std::vector<double> P = P_of(curve);
     ASSERT_EQ(P.size(), 2049u);
     for (std::size_t i = 0; i < P.size(); ++i) {
@@ -104,7 +106,7 @@ TEST(PsdTab, TenTimesTheCalibrationRaisesTheLevelsBy20DbWithoutComputingAndRefit
     EXPECT_NE(after.view_id, before.view_id);
     const gui::CurveRecord& old_curve = before.curves[1];
     const gui::CurveRecord& new_curve = after.curves[1];
-    for (std::size_t i = 0; i < old_curve.y.size; ++i) {
+    for (std::size_t i = 0; i < old_curve.y.size(); ++i) {
         if (old_curve.y[i] <= -300.0) continue;
         ASSERT_NEAR(new_curve.y[i] - old_curve.y[i], 20.0, 1e-9) << "line " << i;
     }

@@ -18,6 +18,9 @@ using plot::Span;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
+// The values of a vector read in place (the vector outlives the array).
+plot::CurveArray view(const std::vector<double>& v) { return plot::CurveArray::samples(nullptr, v.data(), v.size()); }
+
 std::vector<double> ramp(std::size_t n, double step = 1.0) {
     std::vector<double> v(n);
     for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<double>(i) * step;
@@ -44,7 +47,7 @@ TEST(CurvePyramid, ExtremesOfAnyRangeMatchAPlainScan) {
     std::normal_distribution<double> noise;
     std::vector<double> v(100000);
     for (double& x : v) x = noise(rng);
-    const plot::CurvePyramid pyramid(v.data(), v.size());
+    const plot::CurvePyramid pyramid(view(v));
     std::uniform_int_distribution<std::size_t> pick(0, v.size() - 1);
     for (int trial = 0; trial < 300; ++trial) {
         std::size_t a = pick(rng);
@@ -61,7 +64,7 @@ TEST(CurvePyramid, ExtremesOfAnyRangeMatchAPlainScan) {
 
 TEST(CurvePyramid, TiesGoToTheFirstIndex) {
     const std::vector<double> flat(5000, 2.0);
-    const plot::CurvePyramid pyramid(flat.data(), flat.size());
+    const plot::CurvePyramid pyramid(view(flat));
     for (std::size_t begin : {0u, 1u, 63u, 64u, 1000u}) {
         EXPECT_EQ(pyramid.extremes(begin, 4999), std::make_pair(begin, begin)) << begin;
     }
@@ -104,7 +107,7 @@ TEST(CurveScan, OnePassFindsWhatASampleBySampleCheckFinds) {
                 high = std::max(high, y[i]);
             }
             std::unique_ptr<plot::CurvePyramid> pyramid;
-            const plot::CurveScan scan = plot::scanCurve(x.data(), y.data(), n, logX, logY, &pyramid);
+            const plot::CurveScan scan = plot::scanCurve(view(x), view(y), logX, logY, &pyramid);
             EXPECT_EQ(scan.breaks, breaks) << logX << logY;
             ASSERT_TRUE(scan.any);
             EXPECT_EQ(scan.first, first) << logX << logY;
@@ -113,7 +116,7 @@ TEST(CurveScan, OnePassFindsWhatASampleBySampleCheckFinds) {
             EXPECT_EQ(scan.high, high) << logX << logY;
             // The pyramid made on the way answers like one made on its own, within finite runs.
             ASSERT_NE(pyramid, nullptr);
-            const plot::CurvePyramid alone(y.data(), n);
+            const plot::CurvePyramid alone(view(y));
             // [1000, 1500) holds no non-finite sample.
             std::uniform_int_distribution<std::size_t> pick(1000, 1499);
             for (int trial = 0; trial < 100; ++trial) {
@@ -127,9 +130,72 @@ TEST(CurveScan, OnePassFindsWhatASampleBySampleCheckFinds) {
     }
     // Nothing drawable: no extent, every sample a break.
     const std::vector<double> none(100, nan);
-    const plot::CurveScan empty = plot::scanCurve(none.data(), none.data(), none.size(), false, false, nullptr);
+    const plot::CurveScan empty = plot::scanCurve(view(none), view(none), false, false, nullptr);
     EXPECT_FALSE(empty.any);
     EXPECT_EQ(empty.breaks.size(), none.size());
+}
+
+// Samples read in place scan as the same values handed as doubles: the same breaks, extent and
+// pyramid, whatever the stride, and on a uniform axis.
+TEST(CurveScan, SamplesScanAsTheirValuesAsDoubles) {
+    constexpr float finf = std::numeric_limits<float>::infinity();
+    const std::size_t n = 64 * 30 + 21;
+    std::mt19937 rng(21);
+    std::normal_distribution<float> noise(0.2f, 1.0f);
+    struct Case {
+        const char* why;
+        std::ptrdiff_t stride;
+        double scale;
+    };
+    for (const Case& c : {Case{"one channel", 1, 1.0}, Case{"one channel, calibrated", 1, 0.3},
+                          Case{"every third sample, calibrated", 3, 7.1},
+                          Case{"a negative calibration", 2, -1.5}}) {
+        SCOPED_TRACE(c.why);
+        const auto stride = static_cast<std::size_t>(c.stride);
+        auto recording = std::make_shared<std::vector<float>>(n * stride);
+        for (float& v : *recording) v = noise(rng);
+        for (std::size_t i : {std::size_t{5}, std::size_t{64}, std::size_t{127}, std::size_t{900}, std::size_t{1919}, n - 3}) (*recording)[i * stride] = std::nanf("");
+        (*recording)[300 * stride] = finf;
+        (*recording)[301 * stride] = 3e38f;   // finite, but not after a calibration above 1.2
+        const plot::CurveArray y = plot::CurveArray::samples(recording, recording->data(), n, c.stride, c.scale);
+        std::vector<double> values(n);
+        for (std::size_t i = 0; i < n; ++i) values[i] = y[i];
+        std::vector<double> stored = ramp(n);
+        for (double& v : stored) v -= 100.0;
+        for (const bool uniform : {false, true}) {
+            // x from -100 on: not drawable on a log axis at first.
+            const plot::CurveArray x = uniform ? plot::CurveArray::uniform(-100.0, 1.0, n) : view(stored);
+            std::vector<double> xs(n);
+            for (std::size_t i = 0; i < n; ++i) xs[i] = x[i];
+            for (const bool logX : {false, true}) {
+                for (const bool logY : {false, true}) {
+                    std::unique_ptr<plot::CurvePyramid> fromSamples;
+                    std::unique_ptr<plot::CurvePyramid> fromDoubles;
+                    const plot::CurveScan a = plot::scanCurve(x, y, logX, logY, &fromSamples);
+                    const plot::CurveScan b = plot::scanCurve(view(xs), view(values), logX, logY, &fromDoubles);
+                    EXPECT_EQ(a.breaks, b.breaks) << uniform << logX << logY;
+                    EXPECT_EQ(a.any, b.any);
+                    EXPECT_EQ(a.first, b.first);
+                    EXPECT_EQ(a.last, b.last);
+                    EXPECT_EQ(a.low, b.low);
+                    EXPECT_EQ(a.high, b.high);
+                    // [1000, 1900) holds only finite samples.
+                    std::uniform_int_distribution<std::size_t> pick(1000, 1899);
+                    for (int trial = 0; trial < 50; ++trial) {
+                        std::size_t lo = pick(rng);
+                        std::size_t hi = pick(rng);
+                        if (lo > hi) std::swap(lo, hi);
+                        ++hi;
+                        ASSERT_EQ(fromSamples->extremes(lo, hi), fromDoubles->extremes(lo, hi)) << lo << ".." << hi;
+                    }
+                }
+            }
+        }
+        // A pyramid made on its own answers the same.
+        const plot::CurvePyramid alone(y);
+        const plot::CurvePyramid plain(view(values));
+        EXPECT_EQ(alone.extremes(1000, 1899), plain.extremes(1000, 1899));
+    }
 }
 
 // A curve in a laid-out plot; the tests read back the polylines it would draw.
@@ -300,8 +366,8 @@ TEST_F(CurveDraw, SharesTheArraysWithoutCopying) {
     auto xs = std::make_shared<const std::vector<double>>(ramp(10));
     auto ys = std::make_shared<const std::vector<double>>(ramp(10, 2.0));
     plot::CurveItem curve(xs, ys);
-    EXPECT_EQ(curve.xData().data.get(), xs->data());
-    EXPECT_EQ(curve.yData().data.get(), ys->data());
+    EXPECT_EQ(curve.xData().doubles(), xs->data());
+    EXPECT_EQ(curve.yData().doubles(), ys->data());
     EXPECT_EQ(xs.use_count(), 2);
     EXPECT_TRUE(curve.pen().isCosmetic());
 }

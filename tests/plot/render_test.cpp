@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,59 @@ TEST_F(Rendered, RendersWithoutEverBeingShown) {
     // Nothing red outside the plot area: the line is clipped to it.
     const QRectF area = box->sceneBoundingRect();
     EXPECT_EQ(countNear(image, Qt::red, left.y(), 0, static_cast<int>(area.left()) - 2, true), 0);
+}
+
+// A calibrated channel of a recording, read in place over its sample times, draws exactly the
+// pixels of its values handed over as doubles: every sample of a short curve, the thinned
+// columns of a long one, zoomed out and zoomed in.
+TEST_F(Rendered, SamplesDrawThePixelsOfTheirValues) {
+    std::mt19937 rng(4);
+    std::normal_distribution<float> noise(0.0f, 0.2f);
+    for (const std::size_t n : {std::size_t{300}, std::size_t{400000}}) {
+        SCOPED_TRACE(n);
+        auto recording = std::make_shared<std::vector<float>>(2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            (*recording)[2 * i] = noise(rng);
+            (*recording)[2 * i + 1] = std::sin(static_cast<float>(i) * 0.05f) + noise(rng);
+        }
+        (*recording)[2 * (n / 3) + 1] = std::nanf("");   // a break
+        const plot::CurveArray x = plot::CurveArray::sampleTimes(1000.0, n);
+        const plot::CurveArray y = plot::CurveArray::samples(recording, recording->data() + 1, n, 2, 1.7);
+        std::vector<double> xs(n);
+        std::vector<double> ys(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            xs[i] = static_cast<double>(i) / 1000.0;
+            ys[i] = static_cast<double>((*recording)[2 * i + 1] * 1.7f);
+        }
+        const double end = xs.back();
+        struct View {
+            double low, high;
+        };
+        std::vector<QImage> images[2];
+        std::vector<std::vector<QPolygonF>> lines[2];
+        for (int kind = 0; kind < 2; ++kind) {
+            auto* curve = kind == 0 ? new plot::CurveItem(x, y, QPen(Qt::red, 1))
+                                    : new plot::CurveItem(plot::CurveArray::fromVector(xs),
+                                                          plot::CurveArray::fromVector(ys), QPen(Qt::red, 1));
+            widget->plotItem()->addItem(curve);
+            const std::optional<QRectF> bounds = curve->dataBounds();
+            ASSERT_TRUE(bounds.has_value());
+            for (const View v : {View{0.0, end}, View{end * 0.31, end * 0.37}, View{end / 3 - 0.01, end / 3 + 0.01}}) {
+                ASSERT_TRUE(box->setRange(Span{v.low, v.high}, Span{bounds->top(), bounds->bottom()}, 0.02));
+                images[kind].push_back(widget->renderImage());
+                lines[kind].push_back(curve->polylines());
+            }
+            widget->plotItem()->clear();
+        }
+        for (std::size_t v = 0; v < images[0].size(); ++v) {
+            EXPECT_EQ(lines[0][v], lines[1][v]) << "view " << v;
+            EXPECT_TRUE(images[0][v] == images[1][v]) << "view " << v;
+            int red = 0;
+            for (int row = 0; row < images[0][v].height(); ++row) red += countNear(images[0][v], Qt::red, row, 0, images[0][v].width(), true);
+            EXPECT_GT(red, 100) << "view " << v;   // a curve was drawn at all
+        }
+        EXPECT_GE(lines[0][2].size(), 2u);   // broken at the NaN
+    }
 }
 
 TEST_F(Rendered, TextBoxSitsOnItsAnchorAndKeepsItsPixelSize) {
