@@ -4,10 +4,19 @@
 // BM_panel_redraw hands the same arrays again (a refresh after a format or label edit, where
 // the page's result cache shares its arrays); BM_panel_redraw_new_arrays hands new arrays every
 // time (new results); BM_panel_redraw_zoomed draws a zoomed-in view of the same data.
+//
+// The time tab's shape: one 8-channel float recording of 1 M rows, each curve a calibrated
+// channel read in place over the file's sample times. BM_panel_redraw_samples builds the
+// records afresh for every redraw over the same samples (a refresh after a label edit);
+// BM_panel_redraw_recalibrated changes every channel's calibration between redraws.
+// BM_panel_first_draw draws the 8 curves into an emptied panel, from doubles and from samples;
+// counter bytes_per_sample: the heap a first draw adds per sample drawn, the arrays handed in
+// left out.
 
 #include <QApplication>
 
 #include "bench_application.hpp"
+#include "bench_memory.hpp"
 #include <QImage>
 #include <QLayout>
 #include <QtGlobal>
@@ -31,7 +40,15 @@ namespace {
 constexpr std::size_t CURVES = 8;
 constexpr std::size_t POINTS = 1'000'000;
 
+constexpr double RATE = 48000.0;
+
 using bench_support::application;
+
+// Sample i of curve c: noise about a slow tone, each curve on its own level.
+double curve_value(std::size_t c, std::size_t i, double noise)
+{
+    return static_cast<double>(c) * 4.0 + noise + std::sin(static_cast<double>(i) * 1e-4);
+}
 
 // Noisy curves like the samples of a recording, each on its own level.
 std::vector<gui::CurveRecord> make_curves(unsigned seed)
@@ -40,20 +57,58 @@ std::vector<gui::CurveRecord> make_curves(unsigned seed)
     std::normal_distribution<double> noise(0.0, 1.0);
     auto x = std::make_shared<std::vector<double>>(POINTS);
     for (std::size_t i = 0; i < POINTS; ++i) {
-        (*x)[i] = static_cast<double>(i) / 48000.0;
+        (*x)[i] = static_cast<double>(i) / RATE;
     }
     std::vector<gui::CurveRecord> curves;
     for (std::size_t c = 0; c < CURVES; ++c) {
         auto y = std::make_shared<std::vector<double>>(POINTS);
         for (std::size_t i = 0; i < POINTS; ++i) {
-            (*y)[i] = static_cast<double>(c) * 4.0 + noise(random) +
-                      std::sin(static_cast<double>(i) * 1e-4);
+            (*y)[i] = curve_value(c, i, noise(random));
         }
         gui::CurveRecord record;
         record.channel = static_cast<int>(c);
         record.name = "Channel " + std::to_string(c + 1);
         record.x = plot::SharedArray(x);
         record.y = plot::SharedArray(std::shared_ptr<const std::vector<double>>(y));
+        curves.push_back(std::move(record));
+    }
+    return curves;
+}
+
+// The calibration of channel c: its samples times this are the curves of make_curves.
+double calibration(std::size_t c) { return 1.0 + 0.25 * static_cast<double>(c); }
+
+// A recording's samples, row-major with one column per channel, as a session holds them; the
+// calibrated channels draw as make_curves's curves do.
+std::shared_ptr<const std::vector<float>> make_recording(unsigned seed)
+{
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    auto samples = std::make_shared<std::vector<float>>(POINTS * CURVES);
+    for (std::size_t c = 0; c < CURVES; ++c) {
+        for (std::size_t i = 0; i < POINTS; ++i) {
+            (*samples)[i * CURVES + c] =
+                static_cast<float>(curve_value(c, i, noise(random)) / calibration(c));
+        }
+    }
+    return samples;
+}
+
+// The time curves of a recording: each channel times its calibration (and factor), over one
+// shared axis of sample times.
+std::vector<gui::CurveRecord> time_curves(const std::shared_ptr<const std::vector<float>>& recording,
+                                          double factor)
+{
+    const plot::CurveArray times = plot::CurveArray::sampleTimes(RATE, POINTS);
+    std::vector<gui::CurveRecord> curves;
+    for (std::size_t c = 0; c < CURVES; ++c) {
+        gui::CurveRecord record;
+        record.channel = static_cast<int>(c);
+        record.name = "Channel " + std::to_string(c + 1);
+        record.x = times;
+        record.y = plot::CurveArray::samples(recording, recording->data() + c, POINTS,
+                                             static_cast<std::ptrdiff_t>(CURVES),
+                                             factor * calibration(c));
         curves.push_back(std::move(record));
     }
     return curves;
@@ -121,5 +176,52 @@ void BM_panel_redraw_zoomed(benchmark::State& state)
     }
 }
 BENCHMARK(BM_panel_redraw_zoomed)->Unit(benchmark::kMillisecond);
+
+void BM_panel_redraw_samples(benchmark::State& state)
+{
+    Bench bench;
+    const auto recording = make_recording(1);
+    bench.redraw(time_curves(recording, 1.0));
+    for (auto _ : state) {
+        bench.redraw(time_curves(recording, 1.0));
+    }
+    state.counters["points"] = static_cast<double>(CURVES * POINTS);
+}
+BENCHMARK(BM_panel_redraw_samples)->Unit(benchmark::kMillisecond);
+
+void BM_panel_redraw_recalibrated(benchmark::State& state)
+{
+    Bench bench;
+    const auto recording = make_recording(1);
+    bench.redraw(time_curves(recording, 1.0));
+    bool flip = false;
+    for (auto _ : state) {
+        bench.redraw(time_curves(recording, flip ? 1.0 : 2.0));
+        flip = !flip;
+    }
+}
+BENCHMARK(BM_panel_redraw_recalibrated)->Unit(benchmark::kMillisecond);
+
+void BM_panel_first_draw(benchmark::State& state, bool samples)
+{
+    Bench bench;
+    const auto recording = make_recording(1);
+    const std::vector<gui::CurveRecord> curves = samples ? time_curves(recording, 1.0) : make_curves(1);
+    std::size_t added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.redraw({});
+        const std::size_t before = bench_support::heap_in_use();
+        state.ResumeTiming();
+        bench.redraw(curves);
+        state.PauseTiming();
+        const std::size_t after = bench_support::heap_in_use();
+        added = std::max(added, after - std::min(before, after));
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_sample"] = static_cast<double>(added) / static_cast<double>(CURVES * POINTS);
+}
+BENCHMARK_CAPTURE(BM_panel_first_draw, doubles, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_panel_first_draw, samples, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

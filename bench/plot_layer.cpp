@@ -1,11 +1,17 @@
-// Speed of drawing long curves: 10 M samples with evenly spaced x, rendered offscreen into a
-// 1200 x 600 image.
+// Speed of drawing long curves: 10 M samples, rendered offscreen into a 1200 x 600 image, for
+// each kind of curve array:
+//   doubles      x and y as arrays of doubles in memory;
+//   samples      float samples times a calibration, read in place, over sample times that store
+//                nothing (the time plot of a mono recording);
+//   interleaved  the same, one channel of an 8-channel recording (stride 8), as the time plot
+//                reads a multichannel file.
 //
 // BM_curve_first_draw sets the curve, fits the view to it and renders the first frame (the
-// per-curve caches are built here); BM_curve_pan_zoom renders after a range change, going
-// round the full view, half and a tenth of it (counter median_ms: the median frame);
-// BM_nearest_point finds the sample nearest to an x value (the hover readout's search), for
-// several lengths so that its growth shows.
+// per-curve caches are built here; counter bytes_per_sample: the heap this adds per sample,
+// the frame itself left out); BM_curve_pan_zoom renders after a range change, going round the
+// full view, half and a tenth of it (counter median_ms: the median frame); BM_nearest_point
+// finds the sample nearest to an x value (the hover readout's search), for several lengths so
+// that its growth shows, on stored and on uniform x.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +21,7 @@
 #include <QApplication>
 
 #include "bench_application.hpp"
+#include "bench_memory.hpp"
 #include <QImage>
 #include <QtGlobal>
 
@@ -32,24 +39,50 @@ constexpr int HEIGHT = 600;
 
 void ensureApplication() { bench_support::application(); }
 
+enum class Source { Doubles, Samples, Interleaved };
+
+constexpr double RATE = 48000.0;
+constexpr std::ptrdiff_t CHANNELS = 8;
+constexpr double CALIBRATION = 1.25;
+
 struct Samples {
-    plot::SharedArray x;
-    plot::SharedArray y;
+    plot::CurveArray x;
+    plot::CurveArray y;
 };
 
 // A noisy decaying tone with a few spikes: many samples per pixel column at full view.
-Samples samples(std::size_t n) {
-    std::vector<double> x(n);
-    std::vector<double> y(n);
+double tone(std::size_t i, double noise) {
+    const double t = static_cast<double>(i) / RATE;
+    return std::exp(-t / 100.0) * std::sin(2 * M_PI * 50.0 * t) + noise;
+}
+
+Samples samples(std::size_t n, Source source) {
     std::mt19937 rng(11);
     std::normal_distribution<double> noise(0.0, 0.1);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / 48000.0;
-        x[i] = t;
-        y[i] = std::exp(-t / 100.0) * std::sin(2 * M_PI * 50.0 * t) + noise(rng);
+    const std::size_t spikes = n / 7;
+    if (source == Source::Doubles) {
+        std::vector<double> x(n);
+        std::vector<double> y(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            x[i] = static_cast<double>(i) / RATE;
+            y[i] = tone(i, noise(rng));
+        }
+        for (std::size_t i = spikes; i < n; i += spikes) y[i] += 5.0;
+        return {plot::CurveArray::fromVector(std::move(x)), plot::CurveArray::fromVector(std::move(y))};
     }
-    for (std::size_t i = n / 7; i < n; i += n / 7) y[i] += 5.0;
-    return {plot::SharedArray::fromVector(std::move(x)), plot::SharedArray::fromVector(std::move(y))};
+    // One column of a row-major recording, the other columns noise of their own.
+    const std::ptrdiff_t stride = source == Source::Interleaved ? CHANNELS : 1;
+    const std::ptrdiff_t column = source == Source::Interleaved ? 3 : 0;
+    auto recording = std::make_shared<std::vector<float>>(n * static_cast<std::size_t>(stride));
+    for (std::size_t i = 0; i < n; ++i) {
+        float* row = recording->data() + static_cast<std::ptrdiff_t>(i) * stride;
+        for (std::ptrdiff_t c = 0; c < stride; ++c) row[c] = static_cast<float>(noise(rng));
+        row[column] = static_cast<float>(tone(i, noise(rng)) / CALIBRATION);
+    }
+    for (std::size_t i = spikes; i < n; i += spikes) recording->at(i * static_cast<std::size_t>(stride) + static_cast<std::size_t>(column)) += 4.0f;
+    const float* first = recording->data() + column;
+    return {plot::CurveArray::sampleTimes(RATE, n),
+            plot::CurveArray::samples(std::move(recording), first, n, stride, CALIBRATION)};
 }
 
 std::unique_ptr<plot::PlotWidget> makeWidget() {
@@ -59,26 +92,37 @@ std::unique_ptr<plot::PlotWidget> makeWidget() {
     return widget;
 }
 
-void BM_curve_first_draw(benchmark::State& state) {
+void BM_curve_first_draw(benchmark::State& state, Source source) {
     ensureApplication();
-    const Samples data = samples(static_cast<std::size_t>(state.range(0)));
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const Samples data = samples(n, source);
     auto widget = makeWidget();
+    std::size_t added = 0;
     for (auto _ : state) {
-        auto* curve = new plot::CurveItem(data.x, data.y, QPen(QColor(0x25, 0x63, 0xeb), 1));
-        widget->plotItem()->addItem(curve);
-        widget->viewBox()->setRange(*curve->dataBounds());
-        const QImage image = widget->renderImage();
-        benchmark::DoNotOptimize(image.constBits());
         state.PauseTiming();
+        const std::size_t before = bench_support::heap_in_use();
+        state.ResumeTiming();
+        {
+            auto* curve = new plot::CurveItem(data.x, data.y, QPen(QColor(0x25, 0x63, 0xeb), 1));
+            widget->plotItem()->addItem(curve);
+            widget->viewBox()->setRange(*curve->dataBounds());
+            const QImage image = widget->renderImage();
+            benchmark::DoNotOptimize(image.constBits());
+        }
+        state.PauseTiming();
+        added = std::max(added, bench_support::heap_in_use() - std::min(before, bench_support::heap_in_use()));
         widget->plotItem()->clear();
         state.ResumeTiming();
     }
+    state.counters["bytes_per_sample"] = static_cast<double>(added) / static_cast<double>(n);
 }
-BENCHMARK(BM_curve_first_draw)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_curve_first_draw, doubles, Source::Doubles)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_curve_first_draw, samples, Source::Samples)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_curve_first_draw, interleaved, Source::Interleaved)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_curve_pan_zoom(benchmark::State& state) {
+void BM_curve_pan_zoom(benchmark::State& state, Source source) {
     ensureApplication();
-    const Samples data = samples(static_cast<std::size_t>(state.range(0)));
+    const Samples data = samples(static_cast<std::size_t>(state.range(0)), source);
     auto widget = makeWidget();
     auto* curve = new plot::CurveItem(data.x, data.y, QPen(QColor(0x25, 0x63, 0xeb), 1));
     widget->plotItem()->addItem(curve);
@@ -104,14 +148,19 @@ void BM_curve_pan_zoom(benchmark::State& state) {
         state.counters["max_ms"] = frames.back();
     }
 }
-BENCHMARK(BM_curve_pan_zoom)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_curve_pan_zoom, doubles, Source::Doubles)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_curve_pan_zoom, samples, Source::Samples)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_curve_pan_zoom, interleaved, Source::Interleaved)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
-void BM_nearest_point(benchmark::State& state) {
+void BM_nearest_point(benchmark::State& state, bool uniform) {
     ensureApplication();
     const auto n = static_cast<std::size_t>(state.range(0));
-    std::vector<double> x(n);
-    for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i) / 48000.0;
-    const plot::SharedArray xs = plot::SharedArray::fromVector(std::move(x));
+    plot::CurveArray xs = plot::CurveArray::sampleTimes(RATE, n);
+    if (!uniform) {
+        std::vector<double> x(n);
+        for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i) / RATE;
+        xs = plot::CurveArray::fromVector(std::move(x));
+    }
     const plot::CurveItem curve(xs, xs);
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> pick(0.0, xs[n - 1]);
@@ -121,6 +170,7 @@ void BM_nearest_point(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(curve.nearestIndex(queries[i++ & 4095]));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_nearest_point)->Arg(1'000)->Arg(100'000)->Arg(10'000'000)->Complexity(benchmark::oLogN);
+BENCHMARK_CAPTURE(BM_nearest_point, doubles, false)->Arg(1'000)->Arg(100'000)->Arg(10'000'000)->Complexity(benchmark::oLogN);
+BENCHMARK_CAPTURE(BM_nearest_point, uniform, true)->Arg(1'000)->Arg(100'000)->Arg(10'000'000)->Complexity(benchmark::o1);
 
 }  // namespace
