@@ -9,7 +9,9 @@
 
 #include "files/session.hpp"
 #include "gui/dialog_hooks.hpp"
+#include "pages/partial_page.hpp"
 #include "pages/session_page.hpp"
+#include "pages/tpa_page.hpp"
 
 namespace pages {
 
@@ -23,7 +25,10 @@ struct PageType {
 };
 
 // Session type -> page factory, in the order of files::SESSION_PLOTS.
-inline constexpr std::array<PageType, 0> PAGES = {};
+inline constexpr std::array<PageType, 2> PAGES = {{
+    {"partial", make_partial_page},
+    {"tpa", make_tpa_page},
+}};
 
 // The entry of session type `type`, or null while no page is built for it.
 const PageType* page_type(std::string_view type);
