@@ -1,0 +1,185 @@
+// The Contributions tab of a partial coherence page against its floor: one 10-minute recording
+// of 7 inputs and 1 output, 48 kHz float32 samples (920 MB), nfft 4096, overlap 0.5, "hann".
+//
+// BM_partial_contributions_views/M is partial_contributions alone on the calibrated views of
+// the inputs and the output, made once (M = 1: less their means). BM_contribution_tab/M draws
+// the tab from an empty cache through the page: roles, views, the computation, the image and
+// the notes handed to the panel. Goal: at most 1.15x the views alone, in the same run, with the
+// tab adding at most 100 MB to the process over the session's samples (counter added_mb: the
+// peak resident growth of one such draw). BM_contribution_tab_reference_edit is the tab after
+// an edit of the output's reference, drawn from the cache: at most 0.05x BM_contribution_tab.
+
+#include <QApplication>
+
+#include "bench_application.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "dsp/mimo.hpp"
+#include "dsp/spectral.hpp"
+#include "files/roles.hpp"
+#include "files/session.hpp"
+#include "files/settings.hpp"
+#include "pages/partial_page.hpp"
+
+namespace {
+
+using files::Index;
+
+constexpr double FS = 48000.0;
+constexpr Index SAMPLES = 600 * 48000;
+constexpr Index INPUTS = 7;
+constexpr Index CHANNELS = INPUTS + 1;
+constexpr int NFFT = 4096;
+constexpr int OUTPUT = 7;
+
+files::Session recording()
+{
+    files::FloatMatrix x(SAMPLES, CHANNELS);
+    // Uniform values in (-0.5, 0.5) from a plain linear congruential sequence, the output a
+    // mix of the inputs: what the samples are does not change what the analysis costs.
+    std::uint64_t state = 20240611;
+    for (Index r = 0; r < SAMPLES; ++r) {
+        float output = 0.0f;
+        for (Index c = 0; c < INPUTS; ++c) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            x(r, c) = static_cast<float>(static_cast<double>(state >> 11) * 0x1.0p-53 - 0.5);
+            output += 0.1f * static_cast<float>(c + 1) * x(r, c);
+        }
+        x(r, INPUTS) = output;
+    }
+    files::Session session = files::new_session("partial");
+    session.files.push_back(
+        {"rec.wav", "/recordings/rec.wav", FS, files::Samples(std::move(x)), ""});
+    for (int c = 0; c < CHANNELS; ++c) {
+        files::ChannelRecord channel;
+        channel.file = 0;
+        channel.column = c;
+        channel.name = "rec ch" + std::to_string(c + 1);
+        channel.type = c < INPUTS ? "Input" : "Output";
+        session.channels.push_back(channel);
+    }
+    files::set_setting(session.settings, files::NFFT, NFFT);
+    files::set_setting(session.settings, files::OUTPUT_CHANNEL, OUTPUT);
+    return session;
+}
+
+// The page is the benchmarks' own, built once around the recording (which it owns).
+pages::PartialPage& page()
+{
+    static std::unique_ptr<pages::PartialPage> p = [] {
+        bench_support::application();
+        return pages::make_page<pages::PartialPage>(recording());
+    }();
+    return *p;
+}
+
+void set_remove_mean(bool remove_mean)
+{
+    files::set_setting(page().session().settings, files::REMOVE_MEAN, remove_mean);
+}
+
+#ifdef __linux__
+// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
+double status_bytes(const std::string& field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stod(line.substr(field.size() + 1)) * 1024.0;
+        }
+    }
+    return -1.0;
+}
+
+// The peak resident growth of one draw from an empty cache, in bytes; false when the kernel
+// does not let the high-water mark be reset.
+bool draw_growth(double& growth)
+{
+#if defined(__GLIBC__)
+    // Memory freed earlier but still held by the allocator would hide what the draw needs.
+    malloc_trim(0);
+#endif
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+        if (!reset) {
+            return false;
+        }
+    }
+    const double before = status_bytes("VmRSS");
+    page().cache().clear();
+    page().refresh_contribution();
+    growth = status_bytes("VmHWM") - before;
+    return before >= 0 && growth >= 0;
+}
+#endif
+
+void set_counters(benchmark::State& state)
+{
+    state.counters["blocks"] = static_cast<double>(dsp::segment_starts(SAMPLES, NFFT, 0.5).size());
+    state.counters["channels"] = CHANNELS;
+}
+
+void BM_partial_contributions_views(benchmark::State& state)
+{
+    set_remove_mean(state.range(0) != 0);
+    const files::Session& s = page().session();
+    const files::ChannelColumns x = files::signal_columns(s, files::channels_of_type(s, "Input"));
+    const files::ChannelColumns y = files::signal_columns(s, files::channels_of_type(s, "Output"));
+    for (auto _ : state) {
+        dsp::Contributions r = dsp::partial_contributions(x.x, y.x, FS, NFFT, 0.5, "hann");
+        benchmark::DoNotOptimize(r.sources.data());
+    }
+    set_counters(state);
+}
+
+void BM_contribution_tab(benchmark::State& state)
+{
+    set_remove_mean(state.range(0) != 0);
+#ifdef __linux__
+    double growth = 0.0;
+    if (draw_growth(growth)) {
+        state.counters["added_mb"] = growth / 1e6;
+    }
+#endif
+    for (auto _ : state) {
+        page().cache().clear();
+        page().refresh_contribution();
+    }
+    set_counters(state);
+}
+
+void BM_contribution_tab_reference_edit(benchmark::State& state)
+{
+    set_remove_mean(false);
+    files::ChannelRecord& output = page().session().channels[OUTPUT];
+    page().refresh_contribution();
+    for (auto _ : state) {
+        output.ref = output.ref == 1.0 ? 2e-05 : 1.0;
+        page().refresh_contribution();
+    }
+    output.ref = 1.0;
+    state.counters["lines"] = NFFT / 2 + 1;
+}
+
+}  // namespace
+
+BENCHMARK(BM_partial_contributions_views)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
+BENCHMARK(BM_contribution_tab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_contribution_tab_reference_edit)->Unit(benchmark::kMillisecond);
