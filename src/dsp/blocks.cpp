@@ -1,15 +1,14 @@
-// The per-block loops of every averaged spectrum. They run once per block and channel, so
-// they work on contiguous data in vectors (the window by the compiler, the sums written out
-// below), in further copies for wider vector units where the compiler can make them (the
-// same operations in the same order).
+// The per-block loops of every averaged spectrum. They run once per block and channel: the
+// window is left to the compiler's vectorisation, built once per copy of the kernels
+// (vector_clones.hpp); the sums come in copies written out for each vector unit
+// (block_sums.hpp).
 
 #include "dsp/blocks.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <type_traits>
 
-#include "dsp/eight.hpp"
+#include "dsp/block_sums.hpp"
 #include "dsp/vector_clones.hpp"
 
 namespace dsp {
@@ -138,226 +137,35 @@ void window_column(const ColumnSet& x, Index c, Index start, const double* w, In
 #endif
 }
 
-// The spectra are read as pairs of doubles (re, im), which std::complex guarantees.
-//
-// The sums below are written out in vectors of eight doubles, since the compiler's own
-// vectorisation of the complex products fuses multiplies and adds in some of its copies
-// whatever it is told. Every value is still re * re + im * im (or xr * yr + xi * yi,
-// xr * yi - xi * yr), each product rounded and then the sum, then added to its accumulator,
-// block after block: the same operations in the same order as the plain loops used where
-// the compiler has no vectors, whatever the vector width.
-
 namespace {
 
-#if ORVANE_HAVE_EIGHT
-#define ORVANE_INLINE __attribute__((always_inline)) inline
-
-// out = |X|^2 of the eight lines whose (re, im) pairs start at v.
-ORVANE_INLINE void power8(const double* v, Eight& out) {
-    Eight lo, hi;
-    load_eight(lo, v);
-    load_eight(hi, v + 8);
-    lo = lo * lo;
-    hi = hi * hi;
-    out = ORVANE_SHUFFLE(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14) +
-          ORVANE_SHUFFLE(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
-}
-
-// The re and im parts of the eight lines whose (re, im) pairs start at v.
-ORVANE_INLINE void split8(const double* v, Eight& re, Eight& im) {
-    Eight lo, hi;
-    load_eight(lo, v);
-    load_eight(hi, v + 8);
-    re = ORVANE_SHUFFLE(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
-    im = ORVANE_SHUFFLE(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
-}
-
-#else
-#define ORVANE_INLINE inline
-#endif
-
-#if ORVANE_HAVE_EIGHT
-
-// acc[0..7] += |X|^2 of the eight lines whose (re, im) pairs start at v.
-ORVANE_INLINE void add_power8(const double* v, double* acc) {
-    Eight sum, p;
-    load_eight(sum, acc);
-    power8(v, p);
-    sum = sum + p;
-    store_eight(acc, sum);
-}
-
-// The auto and cross sums of B blocks for the eight lines from line k on (xx summed if
-// AUTO), the cross sums held as separate real and imaginary parts: each spectrum is split
-// into its re and im once, after which every sum is a plain product and sum of those.
-template <int B, bool AUTO>
-ORVANE_INLINE void add_split_sums8(const double* const* x, const double* const* y, Index k,
-                                   double* xx, double* yy, double* re, double* im) {
-    Eight sx{}, sy, sr, si;
-    if constexpr (AUTO) load_eight(sx, xx);
-    load_eight(sy, yy);
-    load_eight(sr, re);
-    load_eight(si, im);
-    for (int j = 0; j < B; ++j) {
-        Eight xr, xi, yr, yi;
-        split8(x[j] + 2 * k, xr, xi);
-        split8(y[j] + 2 * k, yr, yi);
-        if constexpr (AUTO) sx = sx + (xr * xr + xi * xi);
-        sy = sy + (yr * yr + yi * yi);
-        sr = sr + (xr * yr + xi * yi);  // conj(X) Y
-        si = si + (xr * yi - xi * yr);
-    }
-    if constexpr (AUTO) store_eight(xx, sx);
-    store_eight(yy, sy);
-    store_eight(re, sr);
-    store_eight(im, si);
-}
-
-// out[0..7] = scale[0..7] |X|^2 of the eight lines whose pairs start at v.
-ORVANE_INLINE void scaled_power8(const double* v, const double* scale, double* out) {
-    Eight p, s;
-    power8(v, p);
-    load_eight(s, scale);
-    p = s * p;
-    store_eight(out, p);
-}
-
-// The last `rest` (< 8) lines of B spectra from line k on, copied into zero-padded room for
-// eight, so that they take the same vector step as the others: a loop of their own would be
-// vectorised by the compiler in a way of its own, which may fuse the complex products.
-template <int B>
-struct Tail {
-    double values[B][16] = {};
-    const double* at[B];
-    Tail(const double* const* v, Index k, Index rest) {
-        for (int j = 0; j < B; ++j) {
-            std::memcpy(values[j], v[j] + 2 * k, sizeof(double) * static_cast<size_t>(2 * rest));
-            at[j] = values[j];
-        }
-    }
-};
-
-// Eight sums with room to spare, of which the first `n` are the `n` values at `from` (none,
-// and `from` unused, for n = 0).
-struct Sums {
-    double values[16] = {};
-    Sums(const double* from, Index n) {
-        if (n > 0) std::memcpy(values, from, sizeof(double) * static_cast<size_t>(n));
-    }
-    void copy_to(double* to, Index n) const {
-        std::memcpy(to, values, sizeof(double) * static_cast<size_t>(n));
-    }
-};
-
-#endif
-
-#if !ORVANE_HAVE_EIGHT
-inline double power(const double* v, Index k) {
-    return v[2 * k] * v[2 * k] + v[2 * k + 1] * v[2 * k + 1];
-}
-#endif
-
-// The sums of add_auto_cross_batch for B blocks (xx summed if AUTO).
-template <int B, bool AUTO>
-ORVANE_INLINE void add_split_sums_of(const double* const* x, const double* const* y,
-                                     Index lines, double* xx, double* yy, double* re,
-                                     double* im) {
-#if ORVANE_HAVE_EIGHT
-    Index k = 0;
-    for (; k + 8 <= lines; k += 8)
-        add_split_sums8<B, AUTO>(x, y, k, xx + (AUTO ? k : 0), yy + k, re + k, im + k);
-    if (const Index rest = lines - k; rest > 0) {
-        const Tail<B> tx(x, k, rest), ty(y, k, rest);
-        Sums sx(xx + (AUTO ? k : 0), AUTO ? rest : 0), sy(yy + k, rest), sr(re + k, rest),
-            si(im + k, rest);
-        add_split_sums8<B, AUTO>(tx.at, ty.at, 0, sx.values, sy.values, sr.values, si.values);
-        if (AUTO) sx.copy_to(xx + k, rest);
-        sy.copy_to(yy + k, rest);
-        sr.copy_to(re + k, rest);
-        si.copy_to(im + k, rest);
-    }
-#else
-    for (Index k = 0; k < lines; ++k) {
-        for (int j = 0; j < B; ++j) {
-            const double xr = x[j][2 * k], xi = x[j][2 * k + 1];
-            const double yr = y[j][2 * k], yi = y[j][2 * k + 1];
-            if (AUTO) xx[k] += xr * xr + xi * xi;
-            yy[k] += yr * yr + yi * yi;
-            re[k] += xr * yr + xi * yi;  // conj(X) Y
-            im[k] += xr * yi - xi * yr;
-        }
+const BlockSums& block_sums() {
+#if ORVANE_VECTOR_COPIES
+    switch (vector_copy()) {
+    case VectorCopy::avx512: return AVX512_BLOCK_SUMS;
+    case VectorCopy::avx2: return AVX2_BLOCK_SUMS;
+    case VectorCopy::baseline: break;
     }
 #endif
-}
-
-template <bool AUTO>
-ORVANE_INLINE void add_split_sums(const double* const* x, const double* const* y, int count,
-                                  Index lines, double* xx, double* yy, double* re,
-                                  double* im) {
-    switch (count) {
-    case 1: add_split_sums_of<1, AUTO>(x, y, lines, xx, yy, re, im); break;
-    case 2: add_split_sums_of<2, AUTO>(x, y, lines, xx, yy, re, im); break;
-    case 3: add_split_sums_of<3, AUTO>(x, y, lines, xx, yy, re, im); break;
-    case 4: add_split_sums_of<4, AUTO>(x, y, lines, xx, yy, re, im); break;
-    default: break;
-    }
-}
-
-const double* values(const std::complex<double>* X) {
-    return reinterpret_cast<const double*>(X);
+    return BASELINE_BLOCK_SUMS;
 }
 
 }  // namespace
 
-ORVANE_WIDE_VECTOR_CLONES
 void add_power(const std::complex<double>* X, Index lines, double* acc) {
-    const double* v = values(X);
-#if ORVANE_HAVE_EIGHT
-    Index k = 0;
-    for (; k + 8 <= lines; k += 8) add_power8(v + 2 * k, acc + k);
-    if (const Index rest = lines - k; rest > 0) {
-        const Tail<1> tail(&v, k, rest);
-        Sums sums(acc + k, rest);
-        add_power8(tail.at[0], sums.values);
-        sums.copy_to(acc + k, rest);
-    }
-#else
-    for (Index k = 0; k < lines; ++k) acc[k] += power(v, k);
-#endif
+    block_sums().add_power(X, lines, acc);
 }
 
-ORVANE_WIDE_VECTOR_CLONES
 void scaled_power(const std::complex<double>* X, const double* scale, Index lines, double* out) {
-    const double* v = values(X);
-#if ORVANE_HAVE_EIGHT
-    Index k = 0;
-    for (; k + 8 <= lines; k += 8) scaled_power8(v + 2 * k, scale + k, out + k);
-    if (const Index rest = lines - k; rest > 0) {
-        const Tail<1> tail(&v, k, rest);
-        const Sums factors(scale + k, rest);
-        Sums result(out + k, 0);
-        scaled_power8(tail.at[0], factors.values, result.values);
-        result.copy_to(out + k, rest);
-    }
-#else
-    for (Index k = 0; k < lines; ++k) out[k] = scale[k] * power(v, k);
-#endif
+    block_sums().scaled_power(X, scale, lines, out);
 }
 
-ORVANE_WIDE_VECTOR_CLONES
 void add_auto_cross_batch(const std::complex<double>* const* X,
                           const std::complex<double>* const* Y, int count, Index lines,
                           double* xx, double* yy, double* xy_re, double* xy_im) {
-    const double* x[MAX_BATCH];
-    const double* y[MAX_BATCH];
-    for (int j = 0; j < count; ++j) {
-        x[j] = values(X[j]);
-        y[j] = values(Y[j]);
-    }
-    if (xx)
-        add_split_sums<true>(x, y, count, lines, xx, yy, xy_re, xy_im);
-    else
-        add_split_sums<false>(x, y, count, lines, xx, yy, xy_re, xy_im);
+    block_sums().add_auto_cross_batch(X, Y, count, lines, xx, yy, xy_re, xy_im);
 }
+
+void reorder_sums(double* sums, Index lines) { block_sums().reorder_sums(sums, lines); }
 
 }  // namespace dsp

@@ -53,10 +53,19 @@ void scaled_power(const std::complex<double>* X, const double* scale, Index line
 // For the `count` (1 to MAX_BATCH) block pairs X_j, Y_j, block after block, each sum read
 // and written once: xx[k] += |X_j[k]|^2 (unless xx is null), yy[k] += |Y_j[k]|^2 and
 // xy[k] += conj(X_j[k]) Y_j[k], the cross sums held as their real parts xy_re[k] and
-// imaginary parts xy_im[k].
+// imaginary parts xy_im[k]. The four arrays hold their lines in the sum order of the
+// processor's copy (see reorder_sums), which may differ from line order: zeros are the
+// same in every order; other sums go through reorder_sums before and after.
 void add_auto_cross_batch(const std::complex<double>* const* X,
                           const std::complex<double>* const* Y, int count, Index lines,
                           double* xx, double* yy, double* xy_re, double* xy_im);
+
+// Turns `lines` sums of add_auto_cross_batch from line order into its sum order, or back:
+// the two orders differ at most by swaps of lines, so one call goes either way. Where a copy
+// splits complex lines into their parts within halves of its registers, its sums come out
+// in an order of its own, and keeping them so while the blocks are added spares a shuffle
+// across the halves of every sum at every block.
+void reorder_sums(double* sums, Index lines);
 
 // How many consecutive blocks to transform before their spectra are summed: as many as
 // MAX_BATCH allows while `spectra` transforms per block of `lines` lines stay near the

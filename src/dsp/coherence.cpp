@@ -71,6 +71,15 @@ CoherenceResult coherence(const ColumnSet& x, const ColumnSet& y, double fs, Ind
         }
     }
 
+    // The sums were kept in the order the kernels add them in (Gxx's too, where it was
+    // summed with the first response).
+    if (responses > 0) reorder_sums(Gxx.data(), lines);
+    for (Index n = 0; n < responses; ++n) {
+        reorder_sums(Gyy.col(n).data(), lines);
+        reorder_sums(Gxy_re.col(n).data(), lines);
+        reorder_sums(Gxy_im.col(n).data(), lines);
+    }
+
     CoherenceResult result;
     result.f = frequency_lines(nfft, fs);
     result.navg = static_cast<Index>(starts.size());

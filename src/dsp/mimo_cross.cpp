@@ -13,12 +13,12 @@
 
 #include "dsp/block_rows.hpp"
 #include "dsp/blocks.hpp"
-#include "dsp/eight.hpp"
+#include "dsp/cross_sums.hpp"
 #include "dsp/fft.hpp"
 #include "common/memory.hpp"
 #include "dsp/mimo.hpp"
 #include "dsp/spectral.hpp"
-#include "dsp/vector_clones.hpp"
+#include "dsp/vector_copy.hpp"
 
 namespace dsp {
 
@@ -26,253 +26,17 @@ namespace {
 
 using Complex = std::complex<double>;
 
-// Eight doubles (four complex values, re and im side by side: one chunk of one block and
-// channel) worked on element by element: a vector register where the compiler has the
-// notion, a plain array elsewhere.
-#if ORVANE_HAVE_EIGHT
-#define ORVANE_SWAP_PAIRS(v) ORVANE_SHUFFLE((v), (v), 1, 0, 3, 2, 5, 4, 7, 6)
-#define ORVANE_INLINE __attribute__((always_inline)) inline
-#define ORVANE_UNROLL _Pragma("GCC unroll 8")
-#else
-struct Eight {
-    double v[8];  // Eight{} is all zeros
-    friend Eight operator+(Eight a, const Eight& b) {
-        for (int l = 0; l < 8; ++l) a.v[l] += b.v[l];
-        return a;
+// The chunk sums of the copy for this processor.
+const CrossSums& cross_sums() {
+#if ORVANE_VECTOR_COPIES
+    switch (vector_copy()) {
+    case VectorCopy::avx512: return AVX512_CROSS_SUMS;
+    case VectorCopy::avx2: return AVX2_CROSS_SUMS;
+    case VectorCopy::baseline: break;
     }
-    friend Eight operator*(Eight a, const Eight& b) {
-        for (int l = 0; l < 8; ++l) a.v[l] *= b.v[l];
-        return a;
-    }
-    Eight& operator+=(const Eight& b) { return *this = *this + b; }
-};
-inline void load_eight(Eight& v, const double* p) { std::memcpy(&v, p, sizeof v); }
-inline void store_eight(double* p, const Eight& v) { std::memcpy(p, &v, sizeof v); }
-inline Eight swap_pairs(const Eight& x) {
-    Eight s;
-    for (int l = 0; l < 8; l += 2) {
-        s.v[l] = x.v[l + 1];
-        s.v[l + 1] = x.v[l];
-    }
-    return s;
-}
-#define ORVANE_SWAP_PAIRS(x) swap_pairs(x)
-#define ORVANE_INLINE inline
-#define ORVANE_UNROLL
 #endif
-
-
-constexpr Index LINES = 4;                 // lines of a chunk, summed side by side
-constexpr Index CHUNK_VALUES = 2 * LINES;  // one block's chunk: re, im of each line
-constexpr Index SUM_VALUES = 4 * LINES;    // a pair's sums of a chunk: straight, crossed
-constexpr Index TILE_ROWS = 4;             // row channels summed against the same columns
-
-// The index of channel pair (i, j <= i) among the pairs of a chunk.
-constexpr Index pair_index(Index i, Index j) { return i * (i + 1) / 2 + j; }
-
-// out += v for the Eight at out.
-ORVANE_INLINE void add_to(double* out, const Eight& v) {
-    Eight total;
-    load_eight(total, out);
-    total += v;
-    store_eight(out, total);
+    return BASELINE_CROSS_SUMS;
 }
-
-// Asks for the `count` pairs' sums of the chunk `ahead` doubles on (none where that is 0).
-ORVANE_INLINE void ask_for_sums(double* const* out, int count, Index ahead) {
-#if defined(__GNUC__)
-    if (ahead)
-        for (int p = 0; p < count; ++p) {
-            __builtin_prefetch(out[p] + ahead, 1, 2);
-            __builtin_prefetch(out[p] + ahead + CHUNK_VALUES, 1, 2);
-        }
-#else
-    (void)out, (void)count, (void)ahead;
-#endif
-}
-
-// Asks for the lines `at` doubles on of `count` rows.
-ORVANE_INLINE void ask_for_rows(const double* const* rows, int count, Index at) {
-#if defined(__GNUC__)
-    for (int r = 0; r < count; ++r) __builtin_prefetch(rows[r] + at, 0, 2);
-#else
-    (void)rows, (void)count, (void)at;
-#endif
-}
-
-// The sums of a chunk over the blocks for R row channels against NC column channels at
-// once: every chunk of a row or column is loaded (and a column's swapped) once per block for
-// all R x NC pairs, which keeps the multipliers busy rather than the loads. out[r * NC + n]
-// is where the sums of row r with column n go.
-// Meanwhile it asks for what the chunk `ahead` doubles on will need: the sums of its pairs,
-// `sums_ahead` doubles on (none where that is 0), and with `rows_too` the rows' lines, a
-// block at a time so that the requests do not queue up.
-template <int R, int NC>
-ORVANE_INLINE void add_tile(const double* const* rows, const double* const* cols,
-                            Index block_step, Index blocks, double* const* out, Index ahead,
-                            bool rows_too, Index sums_ahead) {
-    Eight straight[R][NC], crossed[R][NC];
-    ORVANE_UNROLL
-    for (int r = 0; r < R; ++r) {
-        ORVANE_UNROLL
-        for (int n = 0; n < NC; ++n) straight[r][n] = crossed[r][n] = Eight{};
-    }
-    ask_for_sums(out, R * NC, sums_ahead);
-    for (Index b = 0; b < blocks; ++b) {
-        const Index at = b * block_step;
-        if (rows_too) ask_for_rows(rows, R, ahead + at);
-        Eight x[NC], swapped[NC];
-        ORVANE_UNROLL
-        for (int n = 0; n < NC; ++n) {
-            load_eight(x[n], cols[n] + at);
-            swapped[n] = ORVANE_SWAP_PAIRS(x[n]);
-        }
-        ORVANE_UNROLL
-        for (int r = 0; r < R; ++r) {
-            Eight a;
-            load_eight(a, rows[r] + at);
-            ORVANE_UNROLL
-            for (int n = 0; n < NC; ++n) {
-                straight[r][n] += a * x[n];
-                crossed[r][n] += a * swapped[n];
-            }
-        }
-    }
-    ORVANE_UNROLL
-    for (int r = 0; r < R; ++r) {
-        ORVANE_UNROLL
-        for (int n = 0; n < NC; ++n) {
-            add_to(out[r * NC + n], straight[r][n]);
-            add_to(out[r * NC + n] + CHUNK_VALUES, crossed[r][n]);
-        }
-    }
-}
-
-// The diagonal block of a chunk: all pairs among H rows (j <= i), each summed once. A row
-// with itself needs only its straight products: its crossed ones, re im and im re, cancel
-// in every power and are never read.
-template <int H>
-ORVANE_INLINE void add_diagonal(const double* const* rows, Index block_step, Index blocks,
-                                double* const* out, Index ahead, bool rows_too,
-                                Index sums_ahead) {
-    constexpr int PAIRS = H * (H + 1) / 2;  // pair (r, n <= r) at r (r + 1) / 2 + n
-    Eight straight[PAIRS], crossed[PAIRS];
-    ORVANE_UNROLL
-    for (int p = 0; p < PAIRS; ++p) straight[p] = crossed[p] = Eight{};
-    ask_for_sums(out, PAIRS, sums_ahead);
-    for (Index b = 0; b < blocks; ++b) {
-        const Index at = b * block_step;
-        if (rows_too) ask_for_rows(rows, H, ahead + at);
-        Eight a[H], swapped[H];
-        ORVANE_UNROLL
-        for (int r = 0; r < H; ++r) {
-            load_eight(a[r], rows[r] + at);
-            swapped[r] = ORVANE_SWAP_PAIRS(a[r]);
-        }
-        ORVANE_UNROLL
-        for (int r = 0; r < H; ++r) {
-            ORVANE_UNROLL
-            for (int n = 0; n < r; ++n) {
-                straight[r * (r + 1) / 2 + n] += a[r] * a[n];
-                crossed[r * (r + 1) / 2 + n] += a[r] * swapped[n];
-            }
-            straight[r * (r + 1) / 2 + r] += a[r] * a[r];
-        }
-    }
-    ORVANE_UNROLL
-    for (int r = 0; r < H; ++r) {
-        ORVANE_UNROLL
-        for (int n = 0; n <= r; ++n) {
-            double* o = out[r * (r + 1) / 2 + n];
-            add_to(o, straight[r * (r + 1) / 2 + n]);
-            if (n < r) add_to(o + CHUNK_VALUES, crossed[r * (r + 1) / 2 + n]);
-        }
-    }
-}
-
-// Where the chunk that follows lies, for the hints while summing: its lines `lines` doubles
-// on and its sums `sums` doubles on (both 0 for the last chunk).
-struct NextChunk {
-    Index lines;
-    Index sums;
-};
-
-// The tile of `height` (at most TILE_ROWS) rows from first_row and the two columns from
-// first_col, all left of the diagonal. With `rows_too` it also asks for the rows' lines of
-// the next chunk.
-ORVANE_INLINE void add_tile_at(const double* z, Index channel_step, Index block_step,
-                               Index blocks, double* sums, Index first_row, Index height,
-                               Index first_col, NextChunk next, bool rows_too) {
-    const double* rows[TILE_ROWS];
-    const double* cols[2] = {z + first_col * channel_step, z + (first_col + 1) * channel_step};
-    double* out[2 * TILE_ROWS];
-    for (Index r = 0; r < height; ++r) {
-        rows[r] = z + (first_row + r) * channel_step;
-        for (Index n = 0; n < 2; ++n)
-            out[r * 2 + n] = sums + pair_index(first_row + r, first_col + n) * SUM_VALUES;
-    }
-    rows_too = rows_too && next.lines != 0;
-#define ORVANE_TILE(R) \
-    return add_tile<R, 2>(rows, cols, block_step, blocks, out, next.lines, rows_too, next.sums)
-    switch (height) {
-        case 4: ORVANE_TILE(4);
-        case 3: ORVANE_TILE(3);
-        case 2: ORVANE_TILE(2);
-        default: ORVANE_TILE(1);
-    }
-#undef ORVANE_TILE
-}
-
-// The diagonal block of `height` rows from first_row, as add_tile_at.
-ORVANE_INLINE void add_diagonal_at(const double* z, Index channel_step, Index block_step,
-                                   Index blocks, double* sums, Index first_row, Index height,
-                                   NextChunk next, bool rows_too) {
-    const double* rows[TILE_ROWS];
-    double* out[TILE_ROWS * (TILE_ROWS + 1) / 2];
-    for (Index r = 0; r < height; ++r) {
-        rows[r] = z + (first_row + r) * channel_step;
-        for (Index n = 0; n <= r; ++n)
-            out[r * (r + 1) / 2 + n] =
-                sums + pair_index(first_row + r, first_row + n) * SUM_VALUES;
-    }
-    rows_too = rows_too && next.lines != 0;
-#define ORVANE_DIAGONAL(H) \
-    return add_diagonal<H>(rows, block_step, blocks, out, next.lines, rows_too, next.sums)
-    switch (height) {
-        case 4: ORVANE_DIAGONAL(4);
-        case 3: ORVANE_DIAGONAL(3);
-        case 2: ORVANE_DIAGONAL(2);
-        default: ORVANE_DIAGONAL(1);
-    }
-#undef ORVANE_DIAGONAL
-}
-
-// For every pair p = (i, j <= i) and every line of the chunk z (LINES lines as re, im, of
-// channel i and block b at z + i * channel_step + b * block_step), adds over the blocks the
-// products re_i re_j, im_i im_j ("straight") and re_i im_j, im_i re_j ("crossed"), in block
-// order and each line on its own: conj(x_i) x_j = (re_i re_j + im_i im_j)
-// + i (re_i im_j - im_i re_j) is formed from them at the end. sums holds
-// [pair][straight, crossed][line][first, second product]. The rows are taken TILE_ROWS at a
-// time: their pairs with the columns before them in tiles of two columns, then those among
-// themselves. With `ahead` the lines and sums of the chunk that follows are asked for while
-// this one is summed.
-ORVANE_WIDE_VECTOR_CLONES
-void add_chunk(const double* z, Index channel_step, Index block_step, Index channels,
-               Index blocks, double* sums, bool ahead) {
-    const NextChunk next{ahead ? CHUNK_VALUES : 0,
-                         ahead ? pair_index(channels, 0) * SUM_VALUES : 0};
-    for (Index i0 = 0; i0 < channels; i0 += TILE_ROWS) {
-        const Index height = std::min(TILE_ROWS, channels - i0);
-        // The first sums of the rows ask for their next lines.
-        for (Index j = 0; j < i0; j += 2)
-            add_tile_at(z, channel_step, block_step, blocks, sums, i0, height, j, next, j == 0);
-        add_diagonal_at(z, channel_step, block_step, blocks, sums, i0, height, next, i0 == 0);
-    }
-}
-
-#undef ORVANE_SWAP_PAIRS
-#undef ORVANE_INLINE
-#undef ORVANE_UNROLL
 
 // An array of doubles on cache-line boundaries, zeroed unless asked not to be. Megabytes
 // that are read and written a cache line here and there: huge pages, where the system has
@@ -329,9 +93,9 @@ public:
     // Adds the first `blocks` blocks of the batch to the sums.
     void add_batch(Index blocks) {
         for (Index q = 0; q < chunks_; ++q)
-            add_chunk(spectra_.data() + q * CHUNK_VALUES, BATCH * spectrum_stride_,
-                      spectrum_stride_, channels_, blocks, sums_.data() + q * pairs_ * SUM_VALUES,
-                      q + 1 < chunks_);
+            kernels_.add_chunk(spectra_.data() + q * CHUNK_VALUES, BATCH * spectrum_stride_,
+                               spectrum_stride_, channels_, blocks,
+                               sums_.data() + q * pairs_ * SUM_VALUES, q + 1 < chunks_);
     }
 
     // G[k] = scale_k x the sums of line k, with scale_k doubled on the one-sided lines.
@@ -362,6 +126,7 @@ public:
     }
 
 private:
+    const CrossSums& kernels_ = cross_sums();
     Index lines_;
     Index channels_;
     Index pairs_;

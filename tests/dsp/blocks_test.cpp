@@ -62,25 +62,39 @@ TEST(BlockSums, AreThePlainRoundedProductsAndSumsOnEveryProcessor) {
         EXPECT_EQ(acc, expected_acc);
         EXPECT_EQ(scaled, expected_scaled);
 
+        // The cross sums start from a different value on every line, so that the kernels'
+        // order of lines shows wherever it differs from line order.
+        std::vector<double> start_xx(n), start_yy(n), start_re(n), start_im(n);
+        for (size_t k = 0; k < n; ++k) {
+            start_xx[k] = 0.25 * static_cast<double>(k + 1);
+            start_yy[k] = 0.5 * static_cast<double>(k + 1);
+            start_re[k] = -0.75 * static_cast<double>(k);
+            start_im[k] = 1.5 * static_cast<double>(k);
+        }
         for (int count = 1; count <= dsp::MAX_BATCH; ++count) {
             std::vector<const Complex*> xs, ys;
             for (int b = 0; b < count; ++b) {
                 xs.push_back(X[static_cast<size_t>(b)].data());
                 ys.push_back(Y[static_cast<size_t>(b)].data());
             }
-            std::vector<double> bxx = start, byy = start, bre(n, 0.5), bim(n, -0.5);
+            // Into the kernels' order, the blocks added, back into line order.
+            std::vector<double> bxx = start_xx, byy = start_yy, bre = start_re, bim = start_im;
+            for (auto* sums : {&bxx, &byy, &bre, &bim}) dsp::reorder_sums(sums->data(), lines);
             dsp::add_auto_cross_batch(xs.data(), ys.data(), count, lines, bxx.data(), byy.data(),
                                       bre.data(), bim.data());
+            for (auto* sums : {&bxx, &byy, &bre, &bim}) dsp::reorder_sums(sums->data(), lines);
             // Without xx, the same response and cross sums.
-            std::vector<double> nyy = start, nre(n, 0.5), nim(n, -0.5);
+            std::vector<double> nyy = start_yy, nre = start_re, nim = start_im;
+            for (auto* sums : {&nyy, &nre, &nim}) dsp::reorder_sums(sums->data(), lines);
             dsp::add_auto_cross_batch(xs.data(), ys.data(), count, lines, nullptr, nyy.data(),
                                       nre.data(), nim.data());
+            for (auto* sums : {&nyy, &nre, &nim}) dsp::reorder_sums(sums->data(), lines);
             EXPECT_EQ(nyy, byy) << "count " << count;
             EXPECT_EQ(nre, bre) << "count " << count;
             EXPECT_EQ(nim, bim) << "count " << count;
             for (size_t k = 0; k < n; ++k) {
-                double exx = start[k], eyy = start[k];
-                Complex exy(0.5, -0.5);
+                double exx = start_xx[k], eyy = start_yy[k];
+                Complex exy(start_re[k], start_im[k]);
                 for (int b = 0; b < count; ++b) {
                     exx += power(X[static_cast<size_t>(b)][k]);
                     eyy += power(Y[static_cast<size_t>(b)][k]);

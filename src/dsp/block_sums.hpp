@@ -1,0 +1,29 @@
+#pragma once
+// Inside the signal processing only: the copies of the block sums of blocks.hpp, one per
+// vector unit (vector_copy.hpp). Each copy's functions have the contracts of the functions
+// of the same names in blocks.hpp and give the same bits.
+
+#include <complex>
+
+#include "dsp/signal.hpp"
+#include "dsp/vector_copy.hpp"
+
+namespace dsp {
+
+struct BlockSums {
+    void (*add_power)(const std::complex<double>* X, Index lines, double* acc);
+    void (*scaled_power)(const std::complex<double>* X, const double* scale, Index lines,
+                         double* out);
+    void (*add_auto_cross_batch)(const std::complex<double>* const* X,
+                                 const std::complex<double>* const* Y, int count, Index lines,
+                                 double* xx, double* yy, double* xy_re, double* xy_im);
+    void (*reorder_sums)(double* sums, Index lines);
+};
+
+extern const BlockSums BASELINE_BLOCK_SUMS;
+#if ORVANE_VECTOR_COPIES
+extern const BlockSums AVX2_BLOCK_SUMS;
+extern const BlockSums AVX512_BLOCK_SUMS;
+#endif
+
+}  // namespace dsp

@@ -1,0 +1,46 @@
+// The AVX2 copy of the block sums: four lines at a time in vectors of four doubles, one
+// register each, the lines split by in-lane unpacks (block_sums_vectors.hpp). A shuffle
+// across the halves of a register costs as much as the rest of a line's sums, so the
+// coherence sums stay in the unpacks' order of lines until they are read.
+
+#include "dsp/block_sums.hpp"
+
+#if ORVANE_VECTOR_COPIES
+
+#include "dsp/block_sums_vectors.hpp"
+
+namespace dsp {
+
+namespace avx2 {
+namespace {
+
+ORVANE_AVX2_COPY
+void add_power(const std::complex<double>* X, Index lines, double* acc) {
+    vector_sums::add_power<Four>(X, lines, acc);
+}
+
+ORVANE_AVX2_COPY
+void scaled_power(const std::complex<double>* X, const double* scale, Index lines,
+                  double* out) {
+    vector_sums::scaled_power<Four>(X, scale, lines, out);
+}
+
+ORVANE_AVX2_COPY
+void add_auto_cross_batch(const std::complex<double>* const* X,
+                          const std::complex<double>* const* Y, int count, Index lines,
+                          double* xx, double* yy, double* xy_re, double* xy_im) {
+    vector_sums::add_auto_cross_batch<Four>(X, Y, count, lines, xx, yy, xy_re, xy_im);
+}
+
+ORVANE_AVX2_COPY
+void reorder_sums(double* sums, Index lines) { vector_sums::reorder_sums<Four>(sums, lines); }
+
+}  // namespace
+}  // namespace avx2
+
+const BlockSums AVX2_BLOCK_SUMS{avx2::add_power, avx2::scaled_power,
+                                avx2::add_auto_cross_batch, avx2::reorder_sums};
+
+}  // namespace dsp
+
+#endif

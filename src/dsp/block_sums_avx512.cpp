@@ -1,0 +1,45 @@
+// The AVX-512 copy of the block sums: eight lines at a time in vectors of eight doubles, one
+// register each, split by one shuffle across the register each (block_sums_vectors.hpp),
+// which keeps the lines in line order.
+
+#include "dsp/block_sums.hpp"
+
+#if ORVANE_VECTOR_COPIES
+
+#include "dsp/block_sums_vectors.hpp"
+
+namespace dsp {
+
+namespace avx512 {
+namespace {
+
+ORVANE_AVX512_COPY
+void add_power(const std::complex<double>* X, Index lines, double* acc) {
+    vector_sums::add_power<Eight>(X, lines, acc);
+}
+
+ORVANE_AVX512_COPY
+void scaled_power(const std::complex<double>* X, const double* scale, Index lines,
+                  double* out) {
+    vector_sums::scaled_power<Eight>(X, scale, lines, out);
+}
+
+ORVANE_AVX512_COPY
+void add_auto_cross_batch(const std::complex<double>* const* X,
+                          const std::complex<double>* const* Y, int count, Index lines,
+                          double* xx, double* yy, double* xy_re, double* xy_im) {
+    vector_sums::add_auto_cross_batch<Eight>(X, Y, count, lines, xx, yy, xy_re, xy_im);
+}
+
+// The sums are kept in line order.
+void reorder_sums(double*, Index) {}
+
+}  // namespace
+}  // namespace avx512
+
+const BlockSums AVX512_BLOCK_SUMS{avx512::add_power, avx512::scaled_power,
+                                  avx512::add_auto_cross_batch, avx512::reorder_sums};
+
+}  // namespace dsp
+
+#endif
