@@ -3,7 +3,8 @@
 // strided channels; nfft 4096, overlap 0.5, "hann".
 //
 // BM_fft_only/C is the floor of BM_cross_spectral_matrix/C: only the FFTW transforms of the
-// same blocks of C channels, so their ratio is what the accumulation of G costs on top.
+// same blocks of C channels, so their ratio is what the accumulation of G costs on top. Every
+// row is labelled with the copy of the kernels that ran.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "dsp/mimo.hpp"
 #include "dsp/spectral.hpp"
 #include "dsp/tpa.hpp"
+#include "kernel_copy_label.hpp"
 
 namespace {
 
@@ -51,6 +53,7 @@ const Matrix& recording16() {
 }
 
 void set_blocks(benchmark::State& state, Index channels) {
+    bench_support::label_kernel_copy(state);
     const auto blocks = static_cast<double>(dsp::segment_starts(SAMPLES, NFFT, OVERLAP).size());
     state.counters["blocks"] = blocks;
     state.counters["transforms"] = blocks * static_cast<double>(channels);
@@ -178,6 +181,7 @@ void BM_hammer_transfer_functions(benchmark::State& state) {
         benchmark::DoNotOptimize(r.H.data());
     }
     state.counters["hits"] = static_cast<double>(HITS);
+    bench_support::label_kernel_copy(state);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Speed of the averaged spectra against their floor: the bare FFTW transforms of as many
 // blocks as welch_psd uses. One channel of 2^22 float32 samples of 0.1 N(0, 1) at 48 kHz,
-// overlap 0.5, "hann"; the coherence pairs it with a correlated response.
+// overlap 0.5, "hann"; the coherence pairs it with a correlated response. Every row is
+// labelled with the copy of the kernels that ran.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "dsp/coherence.hpp"
 #include "dsp/fft.hpp"
 #include "dsp/spectral.hpp"
+#include "kernel_copy_label.hpp"
 
 namespace {
 
@@ -42,6 +44,7 @@ dsp::SignalView<float> reference() { return dsp::channel_view(recording().x.data
 dsp::SignalView<float> response() { return dsp::channel_view(recording().y.data(), SAMPLES); }
 
 void set_blocks(benchmark::State& state, dsp::Index nfft) {
+    bench_support::label_kernel_copy(state);
     const auto blocks =
         static_cast<double>(dsp::segment_starts(SAMPLES, nfft, OVERLAP).size());
     state.counters["blocks"] = blocks;

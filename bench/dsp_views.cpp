@@ -6,7 +6,7 @@
 // BM_welch_psd_view/0 reads the channel as stored, /1 calibrated and less its mean (the view
 // made beforehand; BM_mean_removed_view is what making it costs: one pass for the mean).
 // BM_cross_spectral_matrix_view/0 and /1 do the same for 8 channels of a row-major recording
-// of 2^20 samples.
+// of 2^20 samples. Every row that runs the kernels is labelled with the copy that ran.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 #include "dsp/levels.hpp"
 #include "dsp/mimo.hpp"
 #include "dsp/spectral.hpp"
+#include "kernel_copy_label.hpp"
 
 namespace {
 
@@ -49,6 +50,7 @@ dsp::ColumnSet calibrated_channel() {
 }
 
 void set_blocks(benchmark::State& state, Index rows) {
+    bench_support::label_kernel_copy(state);
     state.counters["blocks"] = static_cast<double>(dsp::segment_starts(rows, NFFT, OVERLAP).size());
 }
 
@@ -73,6 +75,7 @@ void BM_spectrogram_levels(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["levels"] = static_cast<double>(densities.size());
+    bench_support::label_kernel_copy(state);
 }
 
 void BM_welch_psd_view(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <QApplication>
 
 #include "bench_application.hpp"
+#include "kernel_copy_label.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +129,7 @@ bool draw_growth(double& growth)
 
 void set_counters(benchmark::State& state)
 {
+    bench_support::label_kernel_copy(state);
     state.counters["blocks"] = static_cast<double>(dsp::segment_starts(SAMPLES, NFFT, 0.5).size());
     state.counters["channels"] = CHANNELS;
 }

@@ -21,6 +21,7 @@
 #include "pages/psd_tab.hpp"
 #include "pages/result_cache.hpp"
 #include "pages/spectral_results.hpp"
+#include "kernel_copy_label.hpp"
 
 namespace {
 
@@ -61,6 +62,7 @@ files::Session& session() {
 }
 
 void set_blocks(benchmark::State& state) {
+    bench_support::label_kernel_copy(state);
     state.counters["blocks"] =
         static_cast<double>(dsp::segment_starts(SAMPLES, NFFT, 0.5).size());
     state.counters["channels"] = CHANNELS;
