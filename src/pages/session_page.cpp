@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QSpinBox>
 #include <QSplitter>
@@ -72,6 +73,9 @@ void SessionPage::make_panels()
             session_.formats.at(entry.key), session_.labels.at(entry.key),
             std::move(entry.metric_table), [this] { changed(); }, entry.key == "psd",
             entry.key == "coherence", hooks_);
+        // Files dropped on a plot go to the page, also those dropped on its text fields.
+        panel->z_low()->setAcceptDrops(false);
+        panel->z_high()->setAcceptDrops(false);
         panels_.emplace_back(entry.key, panel);
         tabs_->addTab(panel, QString::fromStdString(entry.title));
     }

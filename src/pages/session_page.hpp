@@ -17,12 +17,15 @@
 //
 // Every Qt slot of the page runs inside the slot guard (gui/guard.hpp). GUI thread only.
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +41,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QFormLayout;
 class QLabel;
 class QListWidget;
@@ -219,15 +224,47 @@ public:
     void unit_changed(int row, std::string_view unit);
 
     // --- files ------------------------------------------------------------------------------
-    // The file dialog of the area `dataset`, then adding the chosen files.
+    // A drag is offered a drop when it holds at least one local file (web links alone are
+    // not); extensions and the place are not looked at.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    // Adds the dropped local files to the dataset of the area under the drop (dataset_at);
+    // other links are skipped. A drop between the areas of a page with several says where to
+    // drop instead.
+    void dropEvent(QDropEvent* event) override;
+    // The dataset key of the file area at `pos` (the page's coordinates): the one key wherever
+    // `pos` lies when the page has one area; with several, the key of the area (hint, list and
+    // buttons) that holds `pos`, or none.
+    std::optional<std::string> dataset_at(QPoint pos) const;
+    // The file dialog of the area `dataset` (several files), then adding the chosen files; a
+    // cancelled dialog does nothing.
     void ask_files(std::string_view dataset);
-    // Removes the file selected in the list of area `dataset`.
-    void remove_selected_file(std::string_view dataset);
+    // Adds the files at `paths` to `dataset` under the busy cursor, all or none. A user error
+    // (a bad or repeated file, a batch too large for the memory budget) is shown once the
+    // cursor is back and changes nothing: session, controls and cache stay as they were, and
+    // the change callback is not called. Otherwise the controls are filled anew and the
+    // change operation runs; the cache keeps every entry.
+    void add_files(const std::vector<std::string>& paths, std::string_view dataset = "");
+    // Removes the file current in the list of area `dataset`, then empties the cache, fills
+    // the controls anew and runs the change operation. Without a current row it only says so.
+    void remove_selected_file(std::string_view dataset = "");
+    // The index in the session's files of row `row` (valid) of the list of area `dataset`.
+    int file_number(std::string_view dataset, int row) const;
+    // The bytes of samples the session may hold after an addition: about half of the
+    // machine's memory unless set otherwise.
+    std::uint64_t sample_budget() const { return sample_budget_; }
+    void set_sample_budget(std::uint64_t bytes) { sample_budget_ = bytes; }
 
     // --- the time and PSD tabs --------------------------------------------------------------
+    // The calibrated time signals of the shown channels on the "time" panel, read in place
+    // from the recordings; the status line says what they are.
     void refresh_time();
+    // The calibrated PSDs of the shown channels on the "psd" panel, from the cache; one note
+    // per shown channel in the status line (its averages and line spacing, or its error).
     void refresh_psd();
+    // The range table of the time plot over the shown channels, or over `indices`.
     gui::RangeTable time_table(double t1, double t2);
+    gui::RangeTable time_table(double t1, double t2, const std::vector<int>& indices);
+    // The range table of the PSD plot, over the curves its panel drew.
     gui::RangeTable band_table(double f1, double f2);
 
     // --- state, for the analysis pages, the main window, the self-test and tests ------------
@@ -281,11 +318,16 @@ private:
     void fill_settings_form();
     void fill_row(int row);
 
+    // Lets the time panel go of the curves that read the recordings in place, before a file
+    // they read leaves the session.
+    void release_time_curves();
+
     files::Session session_;
     std::function<void()> on_dirty_;
     gui::DialogHooks hooks_;
     ResultCache cache_;
     bool filling_ = false;
+    std::uint64_t sample_budget_ = 0;
 
     std::vector<std::pair<std::string, gui::PlotPanel*>> panels_;
     QTabWidget* tabs_ = nullptr;

@@ -42,6 +42,8 @@ QComboBox* unit_box()
     // not "Pa", so neither the completion nor Enter may turn one into the other.
     box->setInsertPolicy(QComboBox::NoInsert);
     box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    // A text field takes a dropped file as its text; files dropped on the table go to the page.
+    box->lineEdit()->setAcceptDrops(false);
     for (const auto& entry : dsp::DB_REFERENCE) {
         box->addItem(text_of(entry.first));
     }

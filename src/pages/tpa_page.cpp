@@ -43,7 +43,7 @@ void TpaPage::copy_setup()
     }
     const int row = list->currentRow() >= 0 ? list->currentRow() : 0;
     const std::vector<std::string> skipped =
-        files::copy_channel_setup(session(), file_number(session(), FRF, row));
+        files::copy_channel_setup(session(), file_number(FRF, row));
     fill_controls();
     changed();
     if (const std::optional<std::string> message = skipped_files_message(skipped)) {
