@@ -1,6 +1,8 @@
 #include "files/session.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <type_traits>
@@ -106,16 +108,33 @@ void check_layout(std::span<const FileRecord> files) {
     check_layout(std::span<const std::pair<std::string, Index>>(layout));
 }
 
-void add_wavs(Session& session, const std::vector<std::string>& paths, std::string_view dataset) {
+void add_wavs(Session& session, const std::vector<std::string>& paths, std::string_view dataset,
+              std::uint64_t budget) {
     std::unordered_set<std::string> known;
     for (const FileRecord& f : session.files) known.insert(normal_case(f.path));
 
-    std::vector<FileRecord> added;
+    // The batch is weighed from its headers before any file is read, so that one too large
+    // for the machine is refused while memory is still free.
+    std::vector<std::string> absolute;
+    absolute.reserve(paths.size());
+    const std::uint64_t held = sample_bytes(session);
+    std::uint64_t needed = 0;
     for (const std::string& given : paths) {
         std::string path = absolute_path(given);
-        std::string name = base_name(path);
         if (!known.insert(normal_case(path)).second)
-            throw common::UserError(name + " is already in this session.");
+            throw common::UserError(base_name(path) + " is already in this session.");
+        const std::uint64_t bytes = wav_shape(path).bytes();
+        needed = bytes > std::numeric_limits<std::uint64_t>::max() - needed
+                     ? std::numeric_limits<std::uint64_t>::max()
+                     : needed + bytes;
+        check_sample_budget(needed, held, budget);
+        absolute.push_back(std::move(path));
+    }
+
+    std::vector<FileRecord> added;
+    added.reserve(absolute.size());
+    for (std::string& path : absolute) {
+        std::string name = base_name(path);
         WavData wav = read_wav(path);
         added.push_back(FileRecord{std::move(name), std::move(path), wav.fs, std::move(wav.x),
                                    std::string(dataset)});

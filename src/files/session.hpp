@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "files/label.hpp"
+#include "files/sample_budget.hpp"
 #include "files/samples.hpp"
 #include "files/template.hpp"
 
@@ -135,9 +137,11 @@ std::vector<std::string_view> channel_types(std::string_view kind, std::string_v
 std::string default_type(const Session& session);
 
 // Adds every path as a file with its channels, or, on any failure, nothing: the first failure
-// ends as a common::UserError (a duplicate, read_wav's, check_layout's).
+// ends as a common::UserError (a duplicate, read_wav's, check_layout's). Before any file is
+// read the batch is weighed from the files' headers: samples that, with those the session
+// holds, would exceed `budget` bytes (files/sample_budget.hpp) are refused.
 void add_wavs(Session& session, const std::vector<std::string>& paths,
-              std::string_view dataset = "");
+              std::string_view dataset = "", std::uint64_t budget = sample_budget());
 
 // common::UserError when `files` mixes single-channel and multichannel files.
 void check_layout(std::span<const FileRecord> files);

@@ -144,24 +144,12 @@ Matrix read_all(SNDFILE* f, const SF_INFO& info, bool& finite) {
     return x;
 }
 
-}  // namespace
-
-WavData read_wav(const std::string& path) {
-    const std::string name = base_name(path);
-    WavData result;
-    bool finite = true;
+// Runs `body` (opening and reading the file `name`) with every failure of the layers below
+// replaced by the user error that names the file.
+template <class Body>
+auto with_wav_errors(const std::string& name, Body&& body) {
     try {
-        // libsndfile trusts the chunk sizes it meets; unsound ones are refused before.
-        check_wav_chunks(path);
-        SF_INFO info;
-        SndHandle f = open_for_reading(path, info);
-        if (!is_wav_container(info.format))
-            throw common::UserError(name + " is not a WAV file.");
-        if (reads_as_double(info.format))
-            result.x = read_all<DoubleMatrix>(f.get(), info, finite);
-        else
-            result.x = read_all<FloatMatrix>(f.get(), info, finite);
-        result.fs = static_cast<double>(info.samplerate);
+        return body();
     } catch (const common::UserError&) {
         throw;
     } catch (const TooLarge&) {
@@ -178,6 +166,54 @@ WavData read_wav(const std::string& path) {
         throw common::UserError("Cannot read " + name + " as a WAV file.",
                                 std::current_exception());
     }
+}
+
+// The file opened with its header read, once its chunks were found sound and it is a WAV
+// container.
+SndHandle open_wav(const std::string& path, const std::string& name, SF_INFO& info) {
+    // libsndfile trusts the chunk sizes it meets; unsound ones are refused before.
+    check_wav_chunks(path);
+    SndHandle f = open_for_reading(path, info);
+    if (!is_wav_container(info.format)) throw common::UserError(name + " is not a WAV file.");
+    return f;
+}
+
+}  // namespace
+
+std::uint64_t WavShape::bytes() const {
+    if (frames <= 0 || channels <= 0) return 0;
+    const auto per_frame = static_cast<std::uint64_t>(channels) * element_size;
+    const auto n = static_cast<std::uint64_t>(frames);
+    if (n > std::numeric_limits<std::uint64_t>::max() / per_frame)
+        return std::numeric_limits<std::uint64_t>::max();
+    return n * per_frame;
+}
+
+WavShape wav_shape(const std::string& path) {
+    const std::string name = base_name(path);
+    return with_wav_errors(name, [&] {
+        SF_INFO info;
+        const SndHandle f = open_wav(path, name, info);
+        if (info.frames < 0 || info.channels <= 0) throw SndError("unknown number of frames");
+        return WavShape{static_cast<Index>(info.frames), static_cast<Index>(info.channels),
+                        reads_as_double(info.format) ? sizeof(double) : sizeof(float)};
+    });
+}
+
+WavData read_wav(const std::string& path) {
+    const std::string name = base_name(path);
+    bool finite = true;
+    WavData result = with_wav_errors(name, [&] {
+        WavData read;
+        SF_INFO info;
+        const SndHandle f = open_wav(path, name, info);
+        if (reads_as_double(info.format))
+            read.x = read_all<DoubleMatrix>(f.get(), info, finite);
+        else
+            read.x = read_all<FloatMatrix>(f.get(), info, finite);
+        read.fs = static_cast<double>(info.samplerate);
+        return read;
+    });
     if (result.x.rows() == 0) throw common::UserError(name + " contains no samples.");
     if (!finite) throw common::UserError(name + " contains invalid samples (NaN or Inf).");
     return result;

@@ -1,6 +1,8 @@
 #pragma once
 // Reading one WAV file (RIFF WAVE, WAVE_FORMAT_EXTENSIBLE or RF64) through libsndfile.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "files/samples.hpp"
@@ -24,5 +26,21 @@ struct WavData {
 // samples (NaN or Inf).", or a plain message when the recording does not fit in memory.
 // Nothing stays open afterwards.
 WavData read_wav(const std::string& path);
+
+// What read_wav would hold of a file, from its header alone.
+struct WavShape {
+    Index frames = 0;
+    Index channels = 0;
+    std::size_t element_size = 0;  // sizeof(double) where read_wav reads doubles, else float's
+    // frames x channels x element_size, UINT64_MAX when that does not fit in 64 bits.
+    std::uint64_t bytes() const;
+};
+
+// The shape of the samples in the file at `path` as its header gives it: its chunks are
+// checked and its header read as read_wav does, but no sample is read, so a batch can be
+// weighed before anything of it is held. The frame count is the header's claim; the data may
+// hold fewer. Fails with read_wav's user errors "Cannot read <name> as a WAV file." and
+// "<name> is not a WAV file.".
+WavShape wav_shape(const std::string& path);
 
 }  // namespace files

@@ -32,7 +32,8 @@ SessionPage::SessionPage(files::Session&& session, std::function<void()> on_dirt
                          gui::DialogHooks hooks)
     : session_(std::move(session)),
       on_dirty_(on_dirty ? std::move(on_dirty) : [] {}),
-      hooks_(std::move(hooks))
+      hooks_(std::move(hooks)),
+      sample_budget_(files::sample_budget())
 {
 }
 

@@ -101,7 +101,7 @@ void SessionPage::add_files(const std::vector<std::string>& paths, std::string_v
 {
     try {
         auto busy = wait_cursor();
-        files::add_wavs(session_, paths, dataset);
+        files::add_wavs(session_, paths, dataset, sample_budget_);
     } catch (const common::UserError& e) {
         // The busy cursor has ended with its scope, before the box opens. add_wavs added all
         // of the files or none, so the session, the controls and the cache are as they were.

@@ -54,6 +54,43 @@ void write_text(const std::string& path, const std::string& text) {
     out << text;
 }
 
+namespace {
+
+void put_u32(std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+void put_u64(std::string& s, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+}  // namespace
+
+void write_sparse_rf64(const std::string& path, int channels, std::uint64_t data_bytes) {
+    std::string h = "RF64";
+    put_u32(h, 0xffffffffu);
+    h += "WAVEds64";
+    put_u32(h, 28);
+    const std::uint64_t header_bytes = 12 + 36 + 24 + 8;
+    put_u64(h, header_bytes - 8 + data_bytes);        // RIFF size
+    put_u64(h, data_bytes);                           // data size
+    put_u64(h, data_bytes / (2u * channels));         // frames
+    put_u32(h, 0);                                    // no table
+    h += "fmt ";
+    put_u32(h, 16);
+    h += std::string("\x01\x00", 2);                  // PCM
+    h += static_cast<char>(channels);
+    h += '\0';
+    put_u32(h, 48000);
+    put_u32(h, 48000u * 2u * static_cast<std::uint32_t>(channels));
+    h += static_cast<char>(2 * channels);
+    h += '\0';
+    h += std::string("\x10\x00", 2);                  // 16 bits
+    h += "data";
+    put_u32(h, 0xffffffffu);
+    write_text(path, h);
+    std::filesystem::resize_file(path, h.size() + data_bytes);
+}
+
 files::FileRecord memory_file(const std::string& name, double fs, files::Index rows,
                               files::Index columns, const std::string& dataset) {
     files::FloatMatrix x(rows, columns);

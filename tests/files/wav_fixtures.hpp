@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ std::vector<double> ramp(int frames, int channels);
 
 // Writes a text file.
 void write_text(const std::string& path, const std::string& text);
+
+// An RF64 header for 16-bit PCM whose data chunk holds `data_bytes`; the file is then
+// extended (sparsely) to hold them, so libsndfile sees a genuine recording of that size.
+// Throws where the file system cannot make such a file.
+void write_sparse_rf64(const std::string& path, int channels, std::uint64_t data_bytes);
 
 // An in-memory file record of `rows` x `columns` float samples (value r + 1000 c), for tests
 // that need a session shape and no WAV file.

@@ -251,47 +251,12 @@ TEST(ReadWav, DamagedHeadersEndInAUserErrorOrARecording) {
 
 namespace {
 
-void put_u32(std::string& s, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-void put_u64(std::string& s, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-
-// An RF64 header for 16-bit PCM whose data chunk holds `data_bytes`; the file is then
-// extended (sparsely) to hold them, so libsndfile sees a genuine recording of that size.
-void write_sparse_rf64(const std::string& path, int channels, std::uint64_t data_bytes) {
-    std::string h = "RF64";
-    put_u32(h, 0xffffffffu);
-    h += "WAVEds64";
-    put_u32(h, 28);
-    const std::uint64_t header_bytes = 12 + 36 + 24 + 8;
-    put_u64(h, header_bytes - 8 + data_bytes);        // RIFF size
-    put_u64(h, data_bytes);                           // data size
-    put_u64(h, data_bytes / (2u * channels));         // frames
-    put_u32(h, 0);                                    // no table
-    h += "fmt ";
-    put_u32(h, 16);
-    h += std::string("\x01\x00", 2);                  // PCM
-    h += static_cast<char>(channels);
-    h += '\0';
-    put_u32(h, 48000);
-    put_u32(h, 48000u * 2u * static_cast<std::uint32_t>(channels));
-    h += static_cast<char>(2 * channels);
-    h += '\0';
-    h += std::string("\x10\x00", 2);                  // 16 bits
-    h += "data";
-    put_u32(h, 0xffffffffu);
-    testing_files::write_text(path, h);
-    std::filesystem::resize_file(path, h.size() + data_bytes);
-}
-
 TEST(ReadWav, RecordingLargerThanMemoryIsAPlainUserError) {
     TempDir dir;
     const std::string path = dir.file("huge.wav");
     // 256 GiB of 16-bit samples: 512 GiB as floats, beyond any test machine's memory.
     try {
-        write_sparse_rf64(path, 8, std::uint64_t{1} << 38);
+        testing_files::write_sparse_rf64(path, 8, std::uint64_t{1} << 38);
     } catch (const std::exception& e) {
         GTEST_SKIP() << "no sparse file here: " << e.what();
     }
@@ -303,7 +268,7 @@ TEST(ReadWav, SparseRf64HeaderItselfIsRead) {
     // really reaches the size check.
     TempDir dir;
     const std::string path = dir.file("small.wav");
-    write_sparse_rf64(path, 8, 8 * 2 * 100);
+    testing_files::write_sparse_rf64(path, 8, 8 * 2 * 100);
     const files::WavData wav = read_wav(path);
     EXPECT_EQ(wav.x.rows(), 100);
     EXPECT_EQ(wav.x.cols(), 8);

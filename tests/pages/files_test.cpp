@@ -267,7 +267,8 @@ TEST_F(FilesTest, ABatchBeyondTheMemoryBudgetIsRefusedBeforeAnythingIsRead)
     EXPECT_EQ(messages[0],
               "These files would need 65.5 kB of memory for their samples, and the session "
               "already holds 65.5 kB: together more than the 100 kB a session may use on this "
-              "computer. No file was added; the session is unchanged.");
+              "computer. No file was added; the session is unchanged. Add fewer or shorter "
+              "recordings, or remove files first.");
     EXPECT_EQ(page->session().files.size(), 1u);
     EXPECT_EQ(page->table()->rowCount(), 2);
     EXPECT_EQ(dirty, 1);
