@@ -1,7 +1,9 @@
 // The time and PSD tabs as the page draws them on its panels, with their status lines, and
 // their range tables as the panels show them.
 
+#include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "gui/plot_panel.hpp"
+#include "plot/curve_item.hpp"
+#include "plot/plot_item.hpp"
 #include "page_fixture.hpp"
 #include "pages/channel_table.hpp"
 #include "pages/spectral_results.hpp"
@@ -52,7 +56,34 @@ std::vector<Texts> cells(const QTableWidget& table)
     return rows;
 }
 
-std::vector<double> values(const plot::SharedArray& a) { return {a.span().begin(), a.span().end()}; }
+std::vector<double> values(const plot::CurveArray& a)
+{
+    std::vector<double> out(a.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = a[i];
+    }
+    return out;
+}
+
+// The curve items the panel's plot holds, in order.
+std::vector<plot::CurveItem*> curve_items(const gui::PlotPanel& panel)
+{
+    std::vector<plot::CurveItem*> items;
+    for (plot::ViewItem* item : panel.plot()->dataItems()) {
+        if (auto* curve = dynamic_cast<plot::CurveItem*>(item)) {
+            items.push_back(curve);
+        }
+    }
+    return items;
+}
+
+// Paints the panel as the screen would, reading every sample its curves show.
+void paint(gui::PlotPanel& panel)
+{
+    QImage image(900, 600, QImage::Format_ARGB32);
+    panel.resize(image.size());
+    panel.render(&image);
+}
 
 class TabsTest : public PageTest {
 protected:
@@ -91,7 +122,7 @@ TEST_F(TabsTest, ThePsdTabDrawsTheChannelsThatWorkAndNotesTheOneThatFails)
     const gui::PlotPanel& psd = *p.panel("psd");
     ASSERT_EQ(psd.curves().size(), 1u) << "the short channel has no curve";
     EXPECT_EQ(psd.curves()[0].name, "long");
-    EXPECT_EQ(psd.curves()[0].x.size, 2049u);
+    EXPECT_EQ(psd.curves()[0].x.size(), 2049u);
     EXPECT_EQ(psd.auto_x(), "Frequency [Hz]");
     EXPECT_EQ(psd.auto_y(), "PSD [dB re (2e-05 Pa)²/Hz]")
         << "named from every shown channel, the failing one too";
@@ -124,7 +155,7 @@ TEST_F(TabsTest, TheYScaleOfThePsdFormatChoosesWhatIsDrawn)
     psd.set_format(format);
     EXPECT_TRUE(psd.x_log());
     EXPECT_TRUE(psd.y_log());
-    EXPECT_LT(psd.curves()[0].x.size, 2049u) << "the line at 0 Hz is left out on a log axis";
+    EXPECT_LT(psd.curves()[0].x.size(), 2049u) << "the line at 0 Hz is left out on a log axis";
     EXPECT_EQ(dirty, 2);
 }
 
@@ -141,7 +172,7 @@ TEST_F(TabsTest, TenTimesTheCalibrationRaisesTheLevelsBy20DbFromTheCacheAndRefit
     ASSERT_EQ(p.session().channels[0].cal, 10.0);
     EXPECT_EQ(cached_psd(0), computed) << "the same result, not a new computation";
     EXPECT_EQ(p.cache().size(), 1u);
-    EXPECT_EQ(psd.curves()[0].x.data.get(), computed->f.data());
+    EXPECT_EQ(psd.curves()[0].x.doubles(), computed->f.data());
     const std::vector<double> after = values(psd.curves()[0].y);
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
@@ -207,6 +238,75 @@ TEST_F(TabsTest, TheTimeTableListsTheShownChannelsOverTheRange)
 
     time.set_range(5.0, 7.5);
     EXPECT_EQ(table.rowCount(), 0) << "a range past the signal: no rows, no error";
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TabsTest, TheTimeTabDrawsTheShownChannelsOnLinearAxes)
+{
+    files::Session s = session_with(
+        {noise_file("a.wav", 1000.0, 3000, 2, 8), noise_file("b.wav", 500.0, 700, 2, 9)});
+    set_scaling(s.channels[0], "Pa", 2e-05, 1.0);
+    s.channels[2].show = false;
+    s.formats.at("time").x_log = true;  // as a loaded template may have it
+    pages::SessionPage& p = page_of(std::move(s));
+    p.tabs()->setCurrentIndex(TIME);
+    const gui::PlotPanel& time = *p.panel("time");
+    EXPECT_EQ(status(), "Calibrated time signals. Each file starts at its own 0 s.");
+    EXPECT_EQ(time.auto_x(), "Time [s]");
+    EXPECT_EQ(time.auto_y(), "Amplitude [unit of each channel]");
+    EXPECT_FALSE(time.x_log());
+    EXPECT_FALSE(time.y_log());
+    ASSERT_EQ(time.curves().size(), 3u);
+    EXPECT_EQ(time.curves()[2].name, "b ch2");
+    EXPECT_EQ(time.curves()[2].x.size(), 700u);
+    EXPECT_EQ(time.curves()[2].x[1], 1.0 / 500.0);
+    EXPECT_EQ(curve_items(time).size(), 3u);
+}
+
+TEST_F(TabsTest, ARedrawAfterALabelEditKeepsWhatThePanelBuilt)
+{
+    pages::SessionPage& p = page_of(session_with({noise_file("a.wav", 1000.0, 3000, 2, 8)}));
+    p.tabs()->setCurrentIndex(TIME);
+    gui::PlotPanel& time = *p.panel("time");
+    const std::vector<plot::CurveItem*> drawn = curve_items(time);
+    ASSERT_EQ(drawn.size(), 2u);
+    time.add_label(gui::curve_point(time.curves()[1], 1.5), "peak");
+    EXPECT_EQ(dirty, 1);
+    ASSERT_EQ(p.session().labels.at("time").size(), 1u);
+    EXPECT_EQ(curve_items(time), drawn) << "the same sources: the same items, nothing rebuilt";
+
+    p.table()->item(1, pages::CAL)->setText("2");
+    EXPECT_EQ(curve_items(time)[0], drawn[0]) << "only the recalibrated channel is new";
+    EXPECT_NE(curve_items(time)[1], drawn[1]);
+}
+
+TEST_F(TabsTest, ARemovedFileIsNeverReadByTheTimeCurvesThatShowedIt)
+{
+    pages::SessionPage& p = page_of(session_with(
+        {noise_file("a.wav", 1000.0, 3000, 2, 8), noise_file("b.wav", 1000.0, 2000, 2, 9),
+         noise_file("c.wav", 1000.0, 1000, 2, 10)}));
+    gui::PlotPanel& time = *p.panel("time");
+    p.tabs()->setCurrentIndex(TIME);
+    paint(time);
+
+    // Removed while the time tab is shown: it is drawn again at once.
+    p.file_list("")->setCurrentRow(0);
+    p.remove_selected_file("");
+    ASSERT_EQ(time.curves().size(), 4u);
+    EXPECT_EQ(time.curves()[0].name, "b ch1");
+    paint(time);
+
+    // Removed while another tab is shown: the time tab lets its curves go and is drawn when
+    // shown again.
+    p.tabs()->setCurrentIndex(PSD);
+    p.file_list("")->setCurrentRow(1);
+    p.remove_selected_file("");
+    EXPECT_TRUE(time.curves().empty());
+    paint(time);
+    p.tabs()->setCurrentIndex(TIME);
+    ASSERT_EQ(time.curves().size(), 2u);
+    EXPECT_EQ(time.curves()[1].name, "b ch2");
+    paint(time);
     EXPECT_TRUE(messages.empty());
 }
 
