@@ -181,13 +181,10 @@ TEST(AddWavs, ABatchBeyondTheBudgetIsRefusedBeforeAnyFileIsRead) {
 
 TEST(AddWavs, AHeaderClaimingMoreThanTheMachineHoldsIsRefusedByTheDefaultBudget) {
     TempDir dir;
-    const std::string path = dir.file("huge.wav");
+    std::string why;
     // 256 GiB of 16-bit samples claimed, and held by a sparse file: 550 GB as floats.
-    try {
-        testing_files::write_sparse_rf64(path, 8, std::uint64_t{1} << 38);
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "no sparse file here: " << e.what();
-    }
+    const std::string path = testing_files::huge_recording(dir, why);
+    if (path.empty()) GTEST_SKIP() << "no sparse file here: " << why;
     if (common::physical_memory() == 0) GTEST_SKIP() << "the memory of this machine is unknown";
     Session s = files::new_session();
     std::string error;

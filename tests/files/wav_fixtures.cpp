@@ -91,6 +91,17 @@ void write_sparse_rf64(const std::string& path, int channels, std::uint64_t data
     std::filesystem::resize_file(path, h.size() + data_bytes);
 }
 
+std::string huge_recording(const TempDir& dir, std::string& why) {
+    const std::string path = dir.file("huge.wav");
+    try {
+        write_sparse_rf64(path, 8, std::uint64_t{1} << 38);
+    } catch (const std::exception& e) {
+        why = e.what();
+        return "";
+    }
+    return path;
+}
+
 files::FileRecord memory_file(const std::string& name, double fs, files::Index rows,
                               files::Index columns, const std::string& dataset) {
     files::FloatMatrix x(rows, columns);

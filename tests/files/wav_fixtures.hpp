@@ -45,6 +45,11 @@ void write_text(const std::string& path, const std::string& text);
 // Throws where the file system cannot make such a file.
 void write_sparse_rf64(const std::string& path, int channels, std::uint64_t data_bytes);
 
+// "huge.wav" in `dir`: a sparse RF64 file of 8 channels of 16-bit samples filling 256 GiB
+// (512 GiB as floats), beyond any test machine's memory. Its path, or the empty text with the
+// reason in `why` where the file system makes no sparse file.
+std::string huge_recording(const TempDir& dir, std::string& why);
+
 // An in-memory file record of `rows` x `columns` float samples (value r + 1000 c), for tests
 // that need a session shape and no WAV file.
 files::FileRecord memory_file(const std::string& name, double fs, files::Index rows,

@@ -253,13 +253,9 @@ namespace {
 
 TEST(ReadWav, RecordingLargerThanMemoryIsAPlainUserError) {
     TempDir dir;
-    const std::string path = dir.file("huge.wav");
-    // 256 GiB of 16-bit samples: 512 GiB as floats, beyond any test machine's memory.
-    try {
-        testing_files::write_sparse_rf64(path, 8, std::uint64_t{1} << 38);
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "no sparse file here: " << e.what();
-    }
+    std::string why;
+    const std::string path = testing_files::huge_recording(dir, why);
+    if (path.empty()) GTEST_SKIP() << "no sparse file here: " << why;
     EXPECT_EQ(read_error(path), "huge.wav is too large to fit in memory.");
 }
 
