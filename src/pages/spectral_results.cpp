@@ -7,6 +7,7 @@
 #include "common/user_error.hpp"
 #include "files/settings.hpp"
 #include "pages/channel_signals.hpp"
+#include "pages/spectrogram_entry.hpp"
 
 namespace pages {
 
@@ -57,7 +58,10 @@ std::shared_ptr<const dsp::PsdResult> result(const files::Session& session, Resu
 std::shared_ptr<const dsp::SpectrogramResult> result(const files::Session& session,
                                                      ResultCache& cache,
                                                      const Spectrogram& function, int index) {
-    return cached_result(session, cache, function, index);
+    std::shared_ptr<const SpectrogramEntry> entry =
+        spectrogram_entry(session, cache, index, function);
+    const dsp::SpectrogramResult* spectrogram = &entry->result;
+    return {std::move(entry), spectrogram};
 }
 
 std::vector<PsdOutcome> psd_results(const files::Session& session, ResultCache& cache,

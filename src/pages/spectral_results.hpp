@@ -55,7 +55,8 @@ CacheKey spectral_key(const files::Session& session, const CacheFamily& family, 
 
 // The function's result for channel `index` from the cache, computed on raw_signal(index) with
 // the file's fs and the block settings on a miss and stored. A missing spectrogram drops every
-// cached spectrogram before it is computed.
+// cached spectrogram before it is computed; it is the result part of the cached entry
+// (spectrogram_entry.hpp), with that entry's memory limit.
 std::shared_ptr<const dsp::PsdResult> result(const files::Session& session, ResultCache& cache,
                                              const WelchPsd& function, int index);
 std::shared_ptr<const dsp::SpectrogramResult> result(const files::Session& session,
