@@ -1,0 +1,107 @@
+#include "pages/spectrogram_tab.hpp"
+
+#include <cstddef>
+#include <new>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "common/format.hpp"
+#include "common/memory.hpp"
+#include "common/user_error.hpp"
+#include "files/settings.hpp"
+#include "pages/axis_names.hpp"
+#include "pages/channel_signals.hpp"
+#include "pages/range_tables.hpp"
+
+namespace pages {
+
+namespace {
+
+plot::SharedArray copy_of(const Eigen::VectorXd& v) {
+    return plot::SharedArray::fromVector(std::vector<double>(v.data(), v.data() + v.size()));
+}
+
+// The image's levels for a channel scaled by `cal` and `ref`: those of the previous draw when it
+// was made from the same entry with the same scaling and is still shown, else a new array.
+plot::SharedArray levels_of(const std::shared_ptr<const SpectrogramEntry>& entry, double cal,
+                            double ref, const DrawnLevels& previous) {
+    const std::shared_ptr<const gui::ImageRecord> shown = previous.image.lock();
+    if (shown && previous.entry.lock() == entry && previous.cal == cal && previous.ref == ref)
+        return shown->z;
+    const auto cells = static_cast<std::size_t>(entry->result.S.size());
+    // Left uninitialised: every cell is written below, and zeroing would touch each page once
+    // more.
+    std::shared_ptr<double[]> values(new double[cells]);
+    common::prefer_huge_pages(values.get(), cells * sizeof(double));
+    channel_levels(*entry, cal, ref, std::span<double>(values.get(), cells));
+    return plot::SharedArray(std::shared_ptr<const double>(values, values.get()), cells);
+}
+
+// What the tab would need, for the message when memory ran out: from the entry when there is
+// one, else from the channel's length and the block settings.
+std::string out_of_memory(const files::Session& session, int index,
+                          const SpectrogramEntry* entry) {
+    try {
+        if (entry)
+            return spectrogram_memory_message(
+                spectrogram_memory(entry->result.f.size(), entry->result.t.size()).least);
+        const BlockSettings settings = block_settings(session);
+        const files::ChannelRecord& c = channel_record(session, index);
+        const dsp::Index rows = session.files[static_cast<std::size_t>(c.file)].x.rows();
+        return spectrogram_memory_message(
+            spectrogram_memory(rows, settings.nfft, settings.overlap).least);
+    } catch (const common::UserError& e) {
+        return e.what();
+    }
+}
+
+}  // namespace
+
+SpectrogramTab spectrogram_tab(const files::Session& session, ResultCache& cache,
+                               const DrawnLevels& previous, const Spectrogram& function,
+                               std::uint64_t limit) {
+    const int k = files::setting(session.settings, files::SPECTROGRAM_CHANNEL);
+    const files::ChannelRecord& c = channel_record(session, k);
+    SpectrogramTab tab;
+    std::shared_ptr<const SpectrogramEntry> entry;
+    try {
+        entry = spectrogram_entry(session, cache, k, function, limit);
+        auto image = std::make_shared<gui::ImageRecord>();
+        image->channel = k;
+        image->name = c.name;
+        image->x = copy_of(entry->result.t);
+        image->y = copy_of(entry->result.f);
+        image->z = levels_of(entry, c.cal, c.ref, previous);
+        tab.drawn = {image, entry, c.cal, c.ref};
+        tab.image = std::move(image);
+    } catch (const common::UserError& e) {
+        tab.status = c.name + ": " + e.what();
+        return tab;
+    } catch (const std::bad_alloc&) {
+        tab.status = c.name + ": " + out_of_memory(session, k, entry.get());
+        return tab;
+    }
+    tab.status = spectrogram_status(c.name, entry->result);
+    tab.x_name = "Time [s]";
+    tab.y_name = "Frequency [Hz]";
+    tab.z_name = psd_unit(session, {k}, "dB");
+    tab.view_id = scaling_id(session, {k}).text();
+    return tab;
+}
+
+std::string spectrogram_status(const std::string& name, const dsp::SpectrogramResult& result) {
+    const dsp::Index blocks = result.t.size();
+    std::string step;
+    if (blocks > 1) step = ", time step " + common::format_g(result.t[1] - result.t[0], 4) + " s";
+    return name + ": " + std::to_string(blocks) + " blocks" + step + ", Δf = " +
+           common::format_g(result.f[1], 4) + " Hz";
+}
+
+gui::RangeTable spectrogram_table(const files::Session& session, bool image_shown, double t1,
+                                  double t2) {
+    if (!image_shown) return time_table(session, t1, t2, {});
+    return time_table(session, t1, t2, {files::setting(session.settings, files::SPECTROGRAM_CHANNEL)});
+}
+
+}  // namespace pages
