@@ -25,8 +25,9 @@ std::vector<int> shown(const files::Session& session);
 // stored, converted to double, minus that mean.
 files::ChannelColumns raw_signal(const files::Session& session, int index);
 
-// Channels of one file (`indices`, all of the same file) side by side, read as raw_signal
-// reads each: one column per index, in the order given; their means are taken in one pass.
+// Channels of equal length (`indices`: of one file, or of files of the same length) side by
+// side, read as raw_signal reads each: one column per index, in the order given; the means of
+// the columns of one file are taken in one pass.
 files::ChannelColumns raw_signals(const files::Session& session, const std::vector<int>& indices);
 
 // The tuple of (index, cal, unit, ref) tuples of the channels, in the order given: equal for
