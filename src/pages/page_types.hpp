@@ -9,8 +9,10 @@
 
 #include "files/session.hpp"
 #include "gui/dialog_hooks.hpp"
+#include "pages/coherence_page.hpp"
 #include "pages/partial_page.hpp"
 #include "pages/session_page.hpp"
+#include "pages/spectral_page.hpp"
 #include "pages/tpa_page.hpp"
 
 namespace pages {
@@ -25,7 +27,9 @@ struct PageType {
 };
 
 // Session type -> page factory, in the order of files::SESSION_PLOTS.
-inline constexpr std::array<PageType, 2> PAGES = {{
+inline constexpr std::array<PageType, 4> PAGES = {{
+    {"spectral", make_spectral_page},
+    {"coherence", make_coherence_page},
     {"partial", make_partial_page},
     {"tpa", make_tpa_page},
 }};
