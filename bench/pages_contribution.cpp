@@ -12,19 +12,15 @@
 #include <QApplication>
 
 #include "bench_application.hpp"
+#include "bench_memory.hpp"
 #include "kernel_copy_label.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "dsp/mimo.hpp"
 #include "dsp/spectral.hpp"
@@ -91,39 +87,16 @@ void set_remove_mean(bool remove_mean)
 }
 
 #ifdef __linux__
-// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
-double status_bytes(const std::string& field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::stod(line.substr(field.size() + 1)) * 1024.0;
-        }
-    }
-    return -1.0;
-}
-
 // The peak resident growth of one draw from an empty cache, in bytes; false when the kernel
 // does not let the high-water mark be reset.
 bool draw_growth(double& growth)
 {
-#if defined(__GLIBC__)
-    // Memory freed earlier but still held by the allocator would hide what the draw needs.
-    malloc_trim(0);
-#endif
-    {
-        std::ofstream reset("/proc/self/clear_refs");
-        reset << "5";
-        if (!reset) {
-            return false;
-        }
-    }
-    const double before = status_bytes("VmRSS");
-    page().cache().clear();
-    page().refresh_contribution();
-    growth = status_bytes("VmHWM") - before;
-    return before >= 0 && growth >= 0;
+    return bench_support::peak_resident_growth(
+        [] {
+            page().cache().clear();
+            page().refresh_contribution();
+        },
+        growth);
 }
 #endif
 
