@@ -145,24 +145,29 @@ void add_wavs(Session& session, const std::vector<std::string>& paths, std::stri
     for (const FileRecord& f : added) layout.emplace_back(f.name, f.x.cols());
     check_layout(std::span<const std::pair<std::string, Index>>(layout));
 
-    // Everything that can fail (allocations included) happens before the session changes.
-    std::size_t new_channels = 0;
-    for (const FileRecord& f : added) new_channels += static_cast<std::size_t>(f.x.cols());
-    session.files.reserve(session.files.size() + added.size());
-    session.channels.reserve(session.channels.size() + new_channels);
+    // Everything that can fail (allocations included) happens before the session changes: the
+    // new channel records are made aside, and the session only takes moves into reserved room.
+    const std::string first_type = default_type(session);
+    const std::string later_type = session.type == "coherence" ? "Output" : first_type;
+    std::vector<ChannelRecord> new_channels;
     const double ref = dsp::default_reference("FS");
-    for (FileRecord& f : added) {
-        const int file = static_cast<int>(session.files.size());
-        const std::string base = stem(f.name);
-        const Index columns = f.x.cols();
-        session.files.push_back(std::move(f));
+    for (std::size_t k = 0; k < added.size(); ++k) {
+        const int file = static_cast<int>(session.files.size() + k);
+        const std::string base = stem(added[k].name);
+        const Index columns = added[k].x.cols();
         for (Index c = 0; c < columns; ++c) {
             std::string name = columns == 1 ? base : base + " ch" + std::to_string(c + 1);
-            session.channels.push_back(ChannelRecord{file, static_cast<int>(c), std::move(name),
-                                                     default_type(session), "FS", 1.0, ref,
-                                                     true});
+            // One new channel is typed as default_type would type it, the channels before it
+            // counted: in a coherence session only the first channel ever can become "Input".
+            const std::string& type = new_channels.empty() ? first_type : later_type;
+            new_channels.push_back(ChannelRecord{file, static_cast<int>(c), std::move(name), type,
+                                                 "FS", 1.0, ref, true});
         }
     }
+    session.files.reserve(session.files.size() + added.size());
+    session.channels.reserve(session.channels.size() + new_channels.size());
+    for (FileRecord& f : added) session.files.push_back(std::move(f));
+    for (ChannelRecord& c : new_channels) session.channels.push_back(std::move(c));
 }
 
 void remove_file(Session& session, int index) {
