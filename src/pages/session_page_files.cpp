@@ -11,7 +11,7 @@
 
 #include "common/user_error.hpp"
 #include "pages/session_page.hpp"
-#include "pages/tpa_setup_copy.hpp"
+#include "pages/file_rows.hpp"
 #include "pages/wait_cursor.hpp"
 
 namespace pages {
