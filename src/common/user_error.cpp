@@ -1,6 +1,11 @@
 #include "common/user_error.hpp"
 
+#include <cstdlib>
+#include <memory>
 #include <typeinfo>
+#if defined(__GNUG__)
+#include <cxxabi.h>
+#endif
 
 namespace common {
 
@@ -9,6 +14,18 @@ UserError::UserError(const std::string& message, std::exception_ptr cause,
     : std::runtime_error(message), cause_(std::move(cause)), where_(where) {}
 
 namespace {
+
+// The type's name as written in the source ("std::out_of_range"): GCC and Clang hand out the
+// mangled name, MSVC the readable one already.
+std::string readable_name(const std::type_info& type) {
+#if defined(__GNUG__)
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    if (status == 0 && name) return name.get();
+#endif
+    return type.name();
+}
 
 void append_trace(std::string& out, const std::exception_ptr& error, int depth) {
     if (!error) return;
@@ -28,10 +45,14 @@ void append_trace(std::string& out, const std::exception_ptr& error, int depth) 
         out += ")\n";
         next = e.cause();
     } catch (const std::exception& e) {
-        out += typeid(e).name();
+        out += readable_name(typeid(e));
         out += ": ";
         out += e.what();
         out += "\n";
+        // An error thrown with std::throw_with_nested keeps the one it replaced.
+        if (const auto* nested = dynamic_cast<const std::nested_exception*>(&e)) {
+            next = nested->nested_ptr();
+        }
     } catch (...) {
         out += "unknown error\n";
     }
