@@ -1,21 +1,257 @@
-// Until its cases exist the self-test fails and writes nothing, so that no run passes by
-// mistake.
+// The self-test over windows with test pages: the report's exact text and the exit code for a
+// passing run and for each way a case can fail, the report replacing an old one, the
+// temporary folder removed, no window shown, and the failures outside the cases.
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <new>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/selftest.hpp"
+#include "common/user_error.hpp"
+#include "selftest_pages.hpp"
 
 namespace {
 
-TEST(SelfTest, NotBuiltYetItFailsAndWritesNoReport)
+using namespace selftest_test;
+
+std::string read_bytes(const QString& path)
 {
-    QTemporaryDir folder;
-    const QString report = folder.filePath("report.txt");
-    EXPECT_EQ(app::run_self_test(report), 1);
-    EXPECT_FALSE(QFileInfo::exists(report));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "<no file " + path.toStdString() + ">";
+    }
+    return file.readAll().toStdString();
+}
+
+void write_bytes(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// `text` as a pattern that matches exactly it.
+std::string literal(const std::string& text)
+{
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+// The pattern of a failed case's entry with the blank line after it: the error's kind and
+// message, then where it was raised (a file of src/app named `source`), then what follows.
+std::string failed(const std::string& kind, const std::string& message, const std::string& source,
+                   const std::string& causes = "")
+{
+    return literal("FAILED  " + kind + "\nUserError: " + message + "\n") + "  raised in [^\n]*/app/" +
+           literal(source) + R"(:[0-9]+\)\n)" + causes + "\n";
+}
+
+const std::string HEADING = "Orvane 0.1.0\n";
+
+std::string ok(const std::string& kind) { return literal("OK      " + kind + "\n"); }
+
+class SelfTestRun : public ::testing::Test {
+protected:
+    // Runs the self-test with `pages` in its window and the folders under this test's own.
+    int run(const PageTable& pages)
+    {
+        app::SelfTestParts parts;
+        parts.make_window = [&]() -> std::unique_ptr<app::MainWindow> {
+            return std::make_unique<WatchedWindow>(pages, shown);
+        };
+        parts.make_folder = [this] {
+            auto folder = std::make_unique<QTemporaryDir>(root.filePath("case-XXXXXX"));
+            case_folder = folder->path();
+            return folder;
+        };
+        return app::run_self_test_with(report, parts);
+    }
+
+    std::string report_text() const { return read_bytes(report); }
+
+    // What the test's own folder holds, by name.
+    QStringList leftovers() const
+    {
+        return QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QTemporaryDir root;
+    QString report = root.filePath("report.txt");
+    QString case_folder;
+    bool shown = false;
+};
+
+TEST_F(SelfTestRun, APassingRunWritesFiveLinesAndGivesZero)
+{
+    EXPECT_EQ(run(drawing_pages()), 0);
+    EXPECT_EQ(report_text(), HEADING + "OK      spectral\nOK      coherence\nOK      partial\n"
+                                       "OK      tpa\n");
+    EXPECT_FALSE(shown) << "the self-test showed its window";
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "the window outlived the run";
+}
+
+TEST_F(SelfTestRun, EachFailureStandsInItsCaseAndTheNextCasesStillRun)
+{
+    struct Row {
+        const char* reason;
+        PageTable pages;
+        std::string expected;  // a pattern of the whole report
+    };
+    const std::string no_page = "This version of Orvane cannot show a session of type 'partial'.";
+    const std::vector<Row> rows = {
+        {"a session that cannot be saved: the window's message first, then the case's failure; "
+         "nothing is opened",
+         drawing_pages_but("coherence", make_unsaveable),
+         HEADING + ok("spectral") + literal("Message: Cannot save the session: ") + "[^\n]+\n" +
+             failed("coherence", "saving or opening failed", "selftest.cpp") + ok("partial") +
+             ok("tpa")},
+        {"only the last case fails: a blank line still follows its trace, which ends the report",
+         drawing_pages_but("tpa", make_unsaveable),
+         HEADING + ok("spectral") + ok("coherence") + ok("partial") +
+             literal("Message: Cannot save the session: ") + "[^\n]+\n" +
+             failed("tpa", "saving or opening failed", "selftest.cpp")},
+        {"a tab that draws nothing names itself and ends with the page's status line",
+         drawing_pages_but("spectral", make<BlankPsdPage>),
+         HEADING + failed("spectral", "plot 'psd' is empty: " + BLANK_NOTE, "selftest.cpp") +
+             ok("coherence") + ok("partial") + ok("tpa")},
+        {"an error that is no user error, caught in a handler, fails the case with its own kind "
+         "and message as the cause",
+         drawing_pages_but("coherence", make<BrokenTimePage>),
+         HEADING + ok("spectral") +
+             failed("coherence", "an unexpected error reached a handler", "selftest_hooks.cpp",
+                    literal("Caused by: std::out_of_range: " + DRAW_BUG + "\n")) +
+             ok("partial") + ok("tpa")},
+        {"a question would need a person: the case fails instead of waiting for an answer",
+         drawing_pages_but("partial", make<AskingPage>),
+         HEADING + ok("spectral") + ok("coherence") +
+             failed("partial", "nobody can answer the question \"" + QUESTION + "\"",
+                    "selftest_hooks.cpp") +
+             ok("tpa")},
+        {"a type without a page fails when its session is shown",
+         drawing_pages_without("partial"),
+         HEADING + ok("spectral") + ok("coherence") +
+             failed("partial", no_page, "main_window_files.cpp") + ok("tpa")},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(run(row.pages), 1) << row.reason;
+        const std::string text = report_text();
+        EXPECT_TRUE(std::regex_match(text, std::regex(row.expected))) << row.reason << ":\n" << text;
+        EXPECT_FALSE(shown) << row.reason;
+    }
+}
+
+TEST_F(SelfTestRun, MessagesStandWhereTheyAroseAndDoNotFailTheCase)
+{
+    // The coherence page draws its PSD tab as it is built (shown, then opened again) and when
+    // that tab is selected.
+    EXPECT_EQ(run(drawing_pages_but("coherence", make<WarningPage>)), 0);
+    EXPECT_EQ(report_text(), HEADING + "OK      spectral\n" + "Message: " + WARNING + "\n" +
+                                 "Message: " + WARNING + "\n" + "Message: " + WARNING + "\n" +
+                                 "OK      coherence\nOK      partial\nOK      tpa\n");
+}
+
+TEST_F(SelfTestRun, AnExistingReportIsReplacedWhole)
+{
+    write_bytes(report, std::string(4000, 'x') + "\nOK      an old run\n");
+    EXPECT_EQ(run(drawing_pages()), 0);
+    EXPECT_EQ(report_text(), HEADING + "OK      spectral\nOK      coherence\nOK      partial\n"
+                                       "OK      tpa\n");
+}
+
+TEST_F(SelfTestRun, LeavesNothingBehindButTheReport)
+{
+    // Passing and failing alike: the cases' recordings and session files go with their folder.
+    for (const PageTable& pages : {drawing_pages(), drawing_pages_but("tpa", make_unsaveable)}) {
+        run(pages);
+        EXPECT_FALSE(case_folder.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(case_folder)) << case_folder.toStdString();
+        EXPECT_EQ(leftovers(), QStringList{"report.txt"});
+    }
+}
+
+TEST_F(SelfTestRun, FailuresOutsideTheCasesGiveOneAndLeaveAnOldReportAlone)
+{
+    struct Row {
+        const char* reason;
+        std::function<void(app::SelfTestParts&)> spoil;
+        std::string said;  // on standard error
+    };
+    const QString missing = root.filePath("missing");
+    const std::vector<Row> rows = {
+        {"no temporary folder can be made",
+         [&](app::SelfTestParts& parts) {
+             parts.make_folder = [&] {
+                 return std::make_unique<QTemporaryDir>(missing + QStringLiteral("/case-XXXXXX"));
+             };
+         },
+         "Cannot make a temporary folder for the self-test: "},
+        {"the report cannot be written where it goes",
+         [&](app::SelfTestParts& parts) {
+             parts.write_report = [&](const QString&, const std::string& text) {
+                 app::write_report(missing + QStringLiteral("/report.txt"), text);
+             };
+         },
+         "Cannot write the self-test report " + missing.toStdString() + "/report.txt: "},
+        {"the window cannot be made",
+         [](app::SelfTestParts& parts) {
+             parts.make_window = []() -> std::unique_ptr<app::MainWindow> {
+                 throw std::bad_alloc();
+             };
+         },
+         "std::bad_alloc"},
+    };
+    const PageTable pages = drawing_pages();
+    for (const Row& row : rows) {
+        const std::string old_report = "Orvane 0.1.0\nOK      spectral\n";
+        write_bytes(report, old_report);
+        app::SelfTestParts parts;
+        parts.make_window = [&]() -> std::unique_ptr<app::MainWindow> {
+            return std::make_unique<WatchedWindow>(pages, shown);
+        };
+        row.spoil(parts);
+        ::testing::internal::CaptureStderr();
+        const int code = app::run_self_test_with(report, parts);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1) << row.reason;
+        EXPECT_NE(said.find("no report was written"), std::string::npos) << row.reason << said;
+        EXPECT_NE(said.find(row.said), std::string::npos) << row.reason << ": " << said;
+        EXPECT_EQ(report_text(), old_report) << row.reason;
+    }
+}
+
+TEST(SelfTestReport, WritingLeavesTheWholeTextOrNothing)
+{
+    QTemporaryDir root;
+    const QString report = root.filePath("report.txt");
+    app::write_report(report, "Orvane 0.1.0\nOK      spectral\n");
+    EXPECT_EQ(read_bytes(report), "Orvane 0.1.0\nOK      spectral\n") << "no byte-order mark";
+
+    // A folder in the report's place cannot be replaced: the error says so, and no temporary
+    // file is left beside it.
+    const QString taken = root.filePath("taken");
+    ASSERT_TRUE(QDir(root.path()).mkdir("taken"));
+    try {
+        app::write_report(taken, "Orvane 0.1.0\n");
+        ADD_FAILURE() << "a folder was taken for the report";
+    } catch (const common::UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot write the self-test report "),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(QFileInfo(taken).isDir());
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"report.txt", "taken"}));
 }
 
 }  // namespace
