@@ -231,6 +231,24 @@ TEST_F(SelfTestRun, FailuresOutsideTheCasesGiveOneAndLeaveAnOldReportAlone)
     }
 }
 
+// The self-test folders in the system's temporary location.
+QStringList self_test_folders()
+{
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("orvane-self-test-*")}, QDir::Dirs);
+}
+
+TEST(SelfTest, EverySessionTypePassesWithTheProgramsOwnPagesAndLeavesNoFolder)
+{
+    QTemporaryDir root;
+    const QString report = root.filePath("report.txt");
+    const QStringList folders_before = self_test_folders();
+    EXPECT_EQ(app::run_self_test(report), 0);
+    EXPECT_EQ(read_bytes(report), HEADING + "OK      spectral\nOK      coherence\nOK      partial\n"
+                                            "OK      tpa\n");
+    EXPECT_EQ(self_test_folders(), folders_before);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "the window outlived the run";
+}
+
 TEST(SelfTestReport, WritingLeavesTheWholeTextOrNothing)
 {
     QTemporaryDir root;
