@@ -1,46 +1,19 @@
 #include "app/wav_writer.hpp"
 
-#ifdef _WIN32
-#include <windows.h>
-#define ENABLE_SNDFILE_WINDOWS_PROTOTYPES 1
-#endif
-#include <sndfile.h>
-
 #include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "common/user_error.hpp"
 #include "files/paths.hpp"
+#include "files/sound_file.hpp"
 
 namespace app {
 
 namespace {
 
-struct SndCloser {
-    void operator()(SNDFILE* f) const { sf_close(f); }
-};
-using SndHandle = std::unique_ptr<SNDFILE, SndCloser>;
-
-// libsndfile's own error, kept as the cause of the user error that replaces it.
-class SndError : public std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-SndHandle open_for_writing(const std::string& path, SF_INFO& info)
-{
-#ifdef _WIN32
-    SNDFILE* f = sf_wchar_open(files::to_path(path).wstring().c_str(), SFM_WRITE, &info);
-#else
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-#endif
-    if (f == nullptr) {
-        throw SndError(sf_strerror(nullptr));
-    }
-    return SndHandle(f);
-}
+using files::SndError;
+using files::SndHandle;
 
 // Writes the whole array to the open file and closes it; SndError on any failure, the file
 // closed either way.
@@ -78,7 +51,7 @@ void write_wav_pcm24(const std::string& path, const files::DoubleMatrix& samples
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
     SndHandle file;
     try {
-        file = open_for_writing(path, info);
+        file = files::open_sound(path, SFM_WRITE, info);
     } catch (const SndError&) {
         throw cannot_write(path);
     }

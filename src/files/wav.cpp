@@ -1,11 +1,5 @@
 #include "files/wav.hpp"
 
-#ifdef _WIN32
-#include <windows.h>
-#define ENABLE_SNDFILE_WINDOWS_PROTOTYPES 1
-#endif
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -17,30 +11,15 @@
 #include "common/memory.hpp"
 #include "common/user_error.hpp"
 #include "files/paths.hpp"
+#include "files/sound_file.hpp"
 #include "files/wav_chunks.hpp"
 
 namespace files {
 namespace {
 
-struct SndCloser {
-    void operator()(SNDFILE* f) const { sf_close(f); }
-};
-using SndHandle = std::unique_ptr<SNDFILE, SndCloser>;
-
-// libsndfile's own error, kept as the cause of the user error that replaces it.
-class SndError : public std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 SndHandle open_for_reading(const std::string& path, SF_INFO& info) {
     info = SF_INFO{};
-#ifdef _WIN32
-    SNDFILE* f = sf_wchar_open(to_path(path).wstring().c_str(), SFM_READ, &info);
-#else
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-#endif
-    if (!f) throw SndError(sf_strerror(nullptr));
-    return SndHandle(f);
+    return open_sound(path, SFM_READ, info);
 }
 
 bool is_wav_container(int format) {
