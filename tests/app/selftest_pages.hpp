@@ -22,6 +22,7 @@
 #include "files/paths.hpp"
 #include "files/session.hpp"
 #include "gui/plot_panel.hpp"
+#include "pages/page_fixture.hpp"
 #include "pages/page_types.hpp"
 #include "pages/session_page.hpp"
 
@@ -40,13 +41,8 @@ public:
 
     std::vector<pages::PlotEntry> plots() override
     {
-        std::vector<pages::PlotEntry> entries;
-        for (std::string_view plot : files::session_plots(session().type)) {
-            const std::string key(plot);
-            entries.push_back({key, "Tab " + key, [this, key] { draw(key); },
-                               [](double, double) { return gui::RangeTable{}; }});
-        }
-        return entries;
+        return page_test::plot_entries(session().type,
+                                       [this](const std::string& key) { draw(key); });
     }
 
 protected:
@@ -61,65 +57,63 @@ protected:
     }
 };
 
-// Its PSD tab draws nothing and tells why in the status line.
-class BlankPsdPage : public DrawingPage {
+// What a variant does as a tab is about to draw; false when the tab is to stay as that left it.
+using BeforeDraw = bool (*)(pages::SessionPage& page, const std::string& key);
+
+template <BeforeDraw before>
+class VariantPage : public DrawingPage {
 public:
     using DrawingPage::DrawingPage;
 
 protected:
     void draw(const std::string& key) override
     {
-        if (key == "psd") {
-            panel(key)->set_curves({}, "x", "y");
-            show_notes({BLANK_NOTE});
-            return;
+        if (before(*this, key)) {
+            DrawingPage::draw(key);
         }
-        DrawingPage::draw(key);
     }
 };
 
-// Its time tab fails with an error that is no user error: a fault of the program.
-class BrokenTimePage : public DrawingPage {
-public:
-    using DrawingPage::DrawingPage;
-
-protected:
-    void draw(const std::string& key) override
-    {
-        if (key == "time") {
-            throw std::out_of_range(DRAW_BUG);
-        }
-        DrawingPage::draw(key);
+// The PSD tab draws nothing and tells why in the status line.
+inline bool leave_psd_blank(pages::SessionPage& page, const std::string& key)
+{
+    if (key != "psd") {
+        return true;
     }
-};
+    page.panel(key)->set_curves({}, "x", "y");
+    page.show_notes({BLANK_NOTE});
+    return false;
+}
+
+// The time tab fails with an error that is no user error: a fault of the program.
+inline bool break_time(pages::SessionPage&, const std::string& key)
+{
+    if (key == "time") {
+        throw std::out_of_range(DRAW_BUG);
+    }
+    return true;
+}
 
 // Every draw first asks the user a question.
-class AskingPage : public DrawingPage {
-public:
-    using DrawingPage::DrawingPage;
+inline bool ask_first(pages::SessionPage& page, const std::string&)
+{
+    page.hooks().save_question(&page, QString::fromStdString(QUESTION));
+    return true;
+}
 
-protected:
-    void draw(const std::string& key) override
-    {
-        hooks().save_question(this, QString::fromStdString(QUESTION));
-        DrawingPage::draw(key);
+// The PSD tab shows a warning each time it draws, then draws.
+inline bool warn_on_psd(pages::SessionPage& page, const std::string& key)
+{
+    if (key == "psd") {
+        page.show_error(WARNING);
     }
-};
+    return true;
+}
 
-// Its PSD tab shows a warning each time it draws, then draws.
-class WarningPage : public DrawingPage {
-public:
-    using DrawingPage::DrawingPage;
-
-protected:
-    void draw(const std::string& key) override
-    {
-        if (key == "psd") {
-            show_error(WARNING);
-        }
-        DrawingPage::draw(key);
-    }
-};
+using BlankPsdPage = VariantPage<leave_psd_blank>;
+using BrokenTimePage = VariantPage<break_time>;
+using AskingPage = VariantPage<ask_first>;
+using WarningPage = VariantPage<warn_on_psd>;
 
 template <class Page>
 std::unique_ptr<pages::SessionPage> make(files::Session&& session, std::function<void()> on_dirty,

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -87,6 +88,20 @@ inline files::Session make_session(const std::string& type, const std::vector<Fi
     return session;
 }
 
+// The plots of session type `type` in tab order, each drawn by `draw` (given its plot key) and
+// with an empty range table.
+inline std::vector<pages::PlotEntry> plot_entries(const std::string& type,
+                                                  const std::function<void(const std::string&)>& draw)
+{
+    std::vector<pages::PlotEntry> entries;
+    for (std::string_view plot : files::session_plots(type)) {
+        const std::string key(plot);
+        entries.push_back({key, "Tab " + key, [draw, key] { draw(key); },
+                           [](double, double) { return gui::RangeTable{}; }});
+    }
+    return entries;
+}
+
 // A page whose plots are those of its session type, each drawn by a double that records the
 // draw (and whether the busy cursor was up) instead of drawing.
 class CountingPage : public pages::SessionPage {
@@ -95,17 +110,10 @@ public:
 
     std::vector<pages::PlotEntry> plots() override
     {
-        std::vector<pages::PlotEntry> entries;
-        for (std::string_view plot : files::session_plots(session().type)) {
-            const std::string key(plot);
-            entries.push_back({key, "Tab " + key,
-                               [this, key] {
-                                   log.push_back("draw " + key);
-                                   busy.push_back(QGuiApplication::overrideCursor() != nullptr);
-                               },
-                               [](double, double) { return gui::RangeTable{}; }});
-        }
-        return entries;
+        return plot_entries(session().type, [this](const std::string& key) {
+            log.push_back("draw " + key);
+            busy.push_back(QGuiApplication::overrideCursor() != nullptr);
+        });
     }
 
     std::vector<std::string> log;  // "draw <plot key>" and the fixture's "dirty", in order
