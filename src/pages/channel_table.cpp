@@ -65,6 +65,14 @@ void ChannelTable::set_cell_box(int row, int column, QComboBox* box)
     box->installEventFilter(this);
 }
 
+void ChannelTable::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        resizeColumnsToContents();
+    }
+}
+
 bool ChannelTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     const bool by_key = (trigger == EditKeyPressed || trigger == AnyKeyPressed) &&

@@ -28,6 +28,10 @@ public:
     void set_cell_box(int row, int column, QComboBox* box);
 
 protected:
+    // The columns fit their contents again when the font changes: a page is filled before the
+    // window adopts it, and the window's style sheet then gives the table a larger font, which
+    // would cut the names off.
+    void changeEvent(QEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -250,3 +250,14 @@ TEST_F(ChannelTableTest, UnitEditsForARowThatIsGoneAreIgnored)
 }
 
 }  // namespace
+
+TEST_F(ChannelTableTest, ColumnsFitTheirTextsAgainWhenTheWindowsStyleGivesALargerFont)
+{
+    // A page is filled before the window adopts it; the window's style sheet then enlarges the
+    // table's font, and the names must still show whole.
+    CountingPage& page = two_channels();
+    page.table()->setStyleSheet(QStringLiteral("QTableWidget { font-size: 30px; }"));
+    const QString name = page.table()->item(0, pages::NAME)->text();
+    EXPECT_GE(page.table()->columnWidth(pages::NAME),
+              page.table()->fontMetrics().horizontalAdvance(name));
+}
