@@ -231,21 +231,24 @@ TEST_F(SelfTestRun, FailuresOutsideTheCasesGiveOneAndLeaveAnOldReportAlone)
     }
 }
 
-// The self-test folders in the system's temporary location.
-QStringList self_test_folders()
-{
-    return QDir(QDir::tempPath()).entryList({QStringLiteral("orvane-self-test-*")}, QDir::Dirs);
-}
-
 TEST(SelfTest, EverySessionTypePassesWithTheProgramsOwnPagesAndLeavesNoFolder)
 {
     QTemporaryDir root;
     const QString report = root.filePath("report.txt");
-    const QStringList folders_before = self_test_folders();
-    EXPECT_EQ(app::run_self_test(report), 0);
+    // The program's own parts, with the folder it makes noted, so the check names this run's
+    // folder alone (other tests may run self-tests of their own at the same time).
+    app::SelfTestParts parts;
+    QString folder;
+    parts.make_folder = [&folder] {
+        auto made = app::make_temporary_folder();
+        folder = made->path();
+        return made;
+    };
+    EXPECT_EQ(app::run_self_test_with(report, parts), 0);
     EXPECT_EQ(read_bytes(report), HEADING + "OK      spectral\nOK      coherence\nOK      partial\n"
                                             "OK      tpa\n");
-    EXPECT_EQ(self_test_folders(), folders_before);
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_FALSE(QDir(folder).exists()) << "the run left its folder behind";
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "the window outlived the run";
 }
 
