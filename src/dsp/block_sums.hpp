@@ -18,6 +18,11 @@ struct BlockSums {
                                  const std::complex<double>* const* Y, int count, Index lines,
                                  double* xx, double* yy, double* xy_re, double* xy_im);
     void (*reorder_sums)(double* sums, Index lines);
+    // add_powers_then_window for blocks whose samples lie side by side (column stride 1),
+    // or, with a null column, the sums alone.
+    void (*add_powers_window)(const std::complex<double>* const* X, int count, Index lines,
+                              double* acc, const Column* column, const Index* starts,
+                              double* const* dst, const double* w, Index n);
 };
 
 extern const BlockSums BASELINE_BLOCK_SUMS;

@@ -35,11 +35,19 @@ void add_auto_cross_batch(const std::complex<double>* const* X,
 ORVANE_AVX2_COPY
 void reorder_sums(double* sums, Index lines) { vector_sums::reorder_sums<Four>(sums, lines); }
 
+ORVANE_AVX2_COPY
+void add_powers_window(const std::complex<double>* const* X, int count, Index lines,
+                       double* acc, const Column* column, const Index* starts,
+                       double* const* dst, const double* w, Index n) {
+    vector_sums::add_powers_window<Four>(X, count, lines, acc, column, starts, dst, w, n);
+}
+
 }  // namespace
 }  // namespace avx2
 
 const BlockSums AVX2_BLOCK_SUMS{avx2::add_power, avx2::scaled_power,
-                                avx2::add_auto_cross_batch, avx2::reorder_sums};
+                                avx2::add_auto_cross_batch, avx2::reorder_sums,
+                                avx2::add_powers_window};
 
 }  // namespace dsp
 

@@ -34,11 +34,19 @@ void add_auto_cross_batch(const std::complex<double>* const* X,
 // The sums are kept in line order.
 void reorder_sums(double*, Index) {}
 
+ORVANE_AVX512_COPY
+void add_powers_window(const std::complex<double>* const* X, int count, Index lines,
+                       double* acc, const Column* column, const Index* starts,
+                       double* const* dst, const double* w, Index n) {
+    vector_sums::add_powers_window<Eight>(X, count, lines, acc, column, starts, dst, w, n);
+}
+
 }  // namespace
 }  // namespace avx512
 
 const BlockSums AVX512_BLOCK_SUMS{avx512::add_power, avx512::scaled_power,
-                                  avx512::add_auto_cross_batch, avx512::reorder_sums};
+                                  avx512::add_auto_cross_batch, avx512::reorder_sums,
+                                  avx512::add_powers_window};
 
 }  // namespace dsp
 

@@ -60,10 +60,23 @@ void add_auto_cross_batch(const std::complex<double>* const* X,
 // The sums are kept in line order.
 void reorder_sums(double*, Index) {}
 
+// The sums, then the blocks one after the other, each a plain loop.
+void add_powers_window(const std::complex<double>* const* X, int count, Index lines,
+                       double* acc, const Column* column, const Index* starts,
+                       double* const* dst, const double* w, Index n) {
+    for (int j = 0; j < count; ++j) add_power(X[j], lines, acc);
+    if (!column) return;
+    visit_column(*column, [&](const auto& samples) {
+        for (int j = 0; j < count; ++j)
+            for (Index i = 0; i < n; ++i) dst[j][i] = w[i] * samples.value(starts[j] + i);
+    });
+}
+
 }  // namespace
 }  // namespace baseline
 
 const BlockSums BASELINE_BLOCK_SUMS{baseline::add_power, baseline::scaled_power,
-                                   baseline::add_auto_cross_batch, baseline::reorder_sums};
+                                   baseline::add_auto_cross_batch, baseline::reorder_sums,
+                                   baseline::add_powers_window};
 
 }  // namespace dsp

@@ -11,6 +11,7 @@
 
 #include "dsp/block_sums.hpp"
 #include "dsp/blocks.hpp"
+#include "dsp/sample_vectors.hpp"
 #include "dsp/vectors.hpp"
 
 #if ORVANE_VECTOR_COPIES
@@ -18,6 +19,9 @@
 namespace dsp::vector_sums {
 
 #define ORVANE_INLINE __attribute__((always_inline)) inline
+// For the helpers that read samples, whose conversions need at least AVX2 (which the
+// AVX-512 copy has as well).
+#define ORVANE_AVX2_INLINE __attribute__((always_inline, target("avx2"))) inline
 
 // The re and im parts of the four lines whose (re, im) pairs start at v. The unpacks work
 // within each half of a register, so the lines come out in the order 0, 2, 1, 3: the four
@@ -53,12 +57,18 @@ inline const double* values(const std::complex<double>* X) {
     return reinterpret_cast<const double*>(X);
 }
 
-// |X|^2 of the lines whose pairs start at v, in line order.
+// |X|^2 of the lines whose pairs start at v, in sum order.
 template <class V>
-ORVANE_INLINE void power(const double* v, V& out) {
+ORVANE_INLINE void power_in_sum_order(const double* v, V& out) {
     V re, im;
     split_lines(v, re, im);
     out = re * re + im * im;
+}
+
+// |X|^2 of the lines whose pairs start at v, in line order.
+template <class V>
+ORVANE_INLINE void power(const double* v, V& out) {
+    power_in_sum_order(v, out);
     to_line_order(out);
 }
 
@@ -165,6 +175,96 @@ ORVANE_INLINE void add_auto_cross_batch(const std::complex<double>* const* X,
                                              xy_im + k);
 }
 
+// The powers of COUNT spectra added to the sums of the V's width of lines from k, in sum
+// order, spectrum after spectrum.
+template <class V, int COUNT>
+ORVANE_INLINE void add_powers_at(const double* const* x, Index k, double* acc) {
+    V sum;
+    load(sum, acc + k);
+    for (int j = 0; j < COUNT; ++j) {
+        V p;
+        power_in_sum_order(x[j] + 2 * k, p);
+        sum = sum + p;
+    }
+    store(acc + k, sum);
+}
+
+// dst[i ...] = w[i ...] * the values of the V's width of samples from src[i] on.
+template <class V, class Read>
+ORVANE_AVX2_INLINE void window_at(const Read& read, const typename Read::Sample* src,
+                             const double* w, Index i, double* dst) {
+    V v, wi;
+    read.template vector<V>(src + i, v);
+    load(wi, w + i);
+    v = wi * v;
+    store(dst + i, v);
+}
+
+// add_powers_then_window for COUNT spectra and COUNT blocks of samples side by side: each
+// step sums one V's width of lines and windows two of samples of every block, the shares of
+// a block's n / 2 + 1 lines and n samples, so that the stores of the window go out while the
+// sums keep the arithmetic busy. What either leaves after the other is done on its own.
+template <class V, int COUNT, class Read>
+ORVANE_AVX2_INLINE void add_powers_window(const std::complex<double>* const* X, Index lines,
+                                     double* acc, const Read& read,
+                                     const typename Read::Sample* const* src, const double* w,
+                                     Index n, double* const* dst) {
+    constexpr Index L = WIDTH<V>;
+    // The pointers in local arrays: the stores, made through memcpy, could otherwise be
+    // taken to change the caller's arrays of them, which would be read again at every step.
+    const double* x[COUNT];
+    const typename Read::Sample* from[COUNT];
+    double* to[COUNT];
+    for (int j = 0; j < COUNT; ++j) {
+        x[j] = values(X[j]);
+        from[j] = src[j];
+        to[j] = dst[j];
+    }
+    Index k = 0;
+    Index i = 0;
+    for (; k + L <= lines && i + 2 * L <= n; k += L, i += 2 * L) {
+        add_powers_at<V, COUNT>(x, k, acc);
+        for (int j = 0; j < COUNT; ++j) {
+            window_at<V>(read, from[j], w, i, to[j]);
+            window_at<V>(read, from[j], w, i + L, to[j]);
+        }
+    }
+    for (; k + L <= lines; k += L) add_powers_at<V, COUNT>(x, k, acc);
+    for (int j = 0; j < COUNT; ++j) BASELINE_BLOCK_SUMS.add_power(X[j] + k, lines - k, acc + k);
+    for (; i + L <= n; i += L)
+        for (int j = 0; j < COUNT; ++j) window_at<V>(read, from[j], w, i, to[j]);
+    for (; i < n; ++i)
+        for (int j = 0; j < COUNT; ++j) to[j][i] = w[i] * read.one(from[j], i);
+}
+
+// The entry of the copies: the sums alone without a column, else with the column's reader.
+template <class V>
+ORVANE_AVX2_INLINE void add_powers_window(const std::complex<double>* const* X, int count,
+                                     Index lines, double* acc, const Column* column,
+                                     const Index* starts, double* const* dst, const double* w,
+                                     Index n) {
+    if (!column) {
+        const double* x[2] = {values(X[0]), count > 1 ? values(X[1]) : nullptr};
+        Index k = 0;
+        if (count == 1)
+            for (; k + WIDTH<V> <= lines; k += WIDTH<V>) add_powers_at<V, 1>(x, k, acc);
+        else
+            for (; k + WIDTH<V> <= lines; k += WIDTH<V>) add_powers_at<V, 2>(x, k, acc);
+        for (int j = 0; j < count; ++j)
+            BASELINE_BLOCK_SUMS.add_power(X[j] + k, lines - k, acc + k);
+        return;
+    }
+    sample_vectors::visit_samples(*column, [&](const auto& read, const auto* samples)
+                                               __attribute__((always_inline, target("avx2"))) {
+        const decltype(samples) src[2] = {samples + starts[0],
+                                          count > 1 ? samples + starts[1] : samples};
+        if (count == 1)
+            add_powers_window<V, 1>(X, lines, acc, read, src, w, n, dst);
+        else
+            add_powers_window<V, 2>(X, lines, acc, read, src, w, n, dst);
+    });
+}
+
 // Every whole V's width of lines through to_line_order; the rest are summed in line order.
 template <class V>
 ORVANE_INLINE void reorder_sums(double* sums, Index lines) {
@@ -177,6 +277,7 @@ ORVANE_INLINE void reorder_sums(double* sums, Index lines) {
 }
 
 #undef ORVANE_INLINE
+#undef ORVANE_AVX2_INLINE
 
 }  // namespace dsp::vector_sums
 

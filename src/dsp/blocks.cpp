@@ -113,6 +113,27 @@ void window_block(const std::int32_t* src, Index stride, double scale, double me
     window_calibrated(src, stride, scale, mean, w, n, dst);
 }
 
+namespace {
+
+// Asks for the samples of column c's block of n samples at `next` that the block at `start`
+// did not bring in, where they lie side by side and the compiler has such hints; into the
+// outer cache, which the transforms in between do not sweep out as they do the nearest one.
+void ask_for_block(const ColumnSet& x, Index c, Index start, Index n, Index next) {
+#if defined(__GNUC__)
+    const Column& column = x[c];
+    if (next < 0 || column.stride != 1 || next + n > x.rows()) return;
+    const auto size = static_cast<Index>(sample_bytes(column.type));
+    const Index from = std::max(next, start + n);
+    const char* p = static_cast<const char*>(column.data) + from * size;
+    const Index bytes = (next + n - from) * size;
+    for (Index at = 0; at < bytes; at += 64) __builtin_prefetch(p + at, 0, 2);
+#else
+    (void)x, (void)c, (void)start, (void)n, (void)next;
+#endif
+}
+
+}  // namespace
+
 void window_column(const ColumnSet& x, Index c, Index start, const double* w, Index n,
                    double* dst, Index next) {
     const Column& column = x[c];
@@ -122,19 +143,7 @@ void window_column(const ColumnSet& x, Index c, Index start, const double* w, In
         case SampleType::int16: window_typed<std::int16_t>(column, start, w, n, dst); break;
         case SampleType::int32: window_typed<std::int32_t>(column, start, w, n, dst); break;
     }
-#if defined(__GNUC__)
-    if (next >= 0 && column.stride == 1 && next + n <= x.rows()) {
-        // Only what this block did not bring in already; into the outer cache, which the
-        // transforms in between do not sweep out as they do the nearest one.
-        const auto size = static_cast<Index>(sample_bytes(column.type));
-        const Index from = std::max(next, start + n);
-        const char* p = static_cast<const char*>(column.data) + from * size;
-        const Index bytes = (next + n - from) * size;
-        for (Index at = 0; at < bytes; at += 64) __builtin_prefetch(p + at, 0, 2);
-    }
-#else
-    (void)next;
-#endif
+    ask_for_block(x, c, start, n, next);
 }
 
 namespace {
@@ -167,5 +176,19 @@ void add_auto_cross_batch(const std::complex<double>* const* X,
 }
 
 void reorder_sums(double* sums, Index lines) { block_sums().reorder_sums(sums, lines); }
+
+void add_powers_then_window(const std::complex<double>* const* X, int count, Index lines,
+                            double* acc, const BlocksToWindow& next, const double* w, Index n,
+                            Index ahead) {
+    const Column* column = next.count > 0 ? &(*next.x)[next.c] : nullptr;
+    if (column && column->stride == 1 && next.count == count) {
+        block_sums().add_powers_window(X, count, lines, acc, column, next.start, next.dst, w, n);
+    } else {
+        block_sums().add_powers_window(X, count, lines, acc, nullptr, nullptr, nullptr, w, n);
+        for (int j = 0; j < next.count; ++j)
+            window_column(*next.x, next.c, next.start[j], w, n, next.dst[j]);
+    }
+    if (next.count > 0) ask_for_block(*next.x, next.c, next.start[next.count - 1], n, ahead);
+}
 
 }  // namespace dsp

@@ -44,6 +44,27 @@ void window_column(const ColumnSet& x, Index c, Index start, const double* w, In
 // acc[k] += |X[k]|^2 for k < lines.
 void add_power(const std::complex<double>* X, Index lines, double* acc);
 
+// Blocks of one column still to be windowed: `count` (0 to 2) blocks of column c of a set,
+// from the samples start[j], into dst[j].
+struct BlocksToWindow {
+    const ColumnSet* x = nullptr;
+    Index c = 0;
+    int count = 0;
+    Index start[2] = {0, 0};
+    double* dst[2] = {nullptr, nullptr};
+};
+
+// acc[k] += |X_j[k]|^2 for the `count` (1 or 2) spectra X_0, X_1 in turn, k < lines, the sums
+// held in the sum order of the processor's copy (see reorder_sums); then the blocks of `next`
+// windowed with the n values of w, each exactly as window_column windows it. Where the next
+// blocks are as many as the spectra and their samples lie side by side, both go in one pass:
+// the window's stores and the sums' arithmetic then share the processor's time, and the
+// window of the next block is made while its transform's spectrum is still near. With
+// `ahead` >= 0 the samples of the block beginning there are asked for, as window_column does.
+void add_powers_then_window(const std::complex<double>* const* X, int count, Index lines,
+                            double* acc, const BlocksToWindow& next, const double* w, Index n,
+                            Index ahead = -1);
+
 // The most spectra that the batched sums below take at once.
 inline constexpr int MAX_BATCH = 4;
 

@@ -15,7 +15,7 @@
 #include "dsp/blocks.hpp"
 #include "dsp/cross_sums.hpp"
 #include "dsp/fft.hpp"
-#include "common/memory.hpp"
+#include "dsp/line_buffer.hpp"
 #include "dsp/mimo.hpp"
 #include "dsp/spectral.hpp"
 #include "dsp/vector_copy.hpp"
@@ -37,28 +37,6 @@ const CrossSums& cross_sums() {
 #endif
     return BASELINE_CROSS_SUMS;
 }
-
-// An array of doubles on cache-line boundaries, zeroed unless asked not to be. Megabytes
-// that are read and written a cache line here and there: huge pages, where the system has
-// them, spare both the page faults of the first touches and the address cache's misses at
-// nearly every line. Zeroed after the hint, so that the pages arrive as huge ones.
-class LineBuffer {
-public:
-    explicit LineBuffer(size_t values, bool zeroed = true)
-        : data_(static_cast<double*>(::operator new[](sizeof(double) * values, CACHE_LINE))) {
-        common::prefer_huge_pages(data_.get(), sizeof(double) * values);
-        if (zeroed) std::fill(data_.get(), data_.get() + values, 0.0);
-    }
-    double* data() { return data_.get(); }
-    const double* data() const { return data_.get(); }
-
-private:
-    static constexpr std::align_val_t CACHE_LINE{64};
-    struct Delete {
-        void operator()(double* p) const { ::operator delete[](p, CACHE_LINE); }
-    };
-    std::unique_ptr<double[], Delete> data_;
-};
 
 // Sums, for every line k and channels i, j, conj(X_i[k]) X_j[k] over the blocks of a batch.
 // The spectrum of each block and channel has its place in the batch ([channel][block][line]
@@ -134,23 +112,6 @@ private:
     Index spectrum_stride_;
     LineBuffer spectra_;
     LineBuffer sums_;
-};
-
-// One block of every channel, windowed, each channel on its own cache-line-aligned row: the
-// input of the channels' transforms (each row written whole before it is read). The rows are a cache line longer than needed, so that
-// blocks a power of two long do not all fall into the same cache sets.
-class WindowedBlock {
-public:
-    WindowedBlock(Index channels, Index n)
-        : stride_((n + LINE_DOUBLES - 1) / LINE_DOUBLES * LINE_DOUBLES + LINE_DOUBLES),
-          rows_(static_cast<size_t>(channels * stride_), false) {}
-    Index stride() const { return stride_; }
-    double* row(Index c) { return rows_.data() + c * stride_; }
-
-private:
-    static constexpr Index LINE_DOUBLES = 8;  // doubles of a cache line
-    Index stride_;
-    LineBuffer rows_;
 };
 
 // Columns that are windowed together: `count` columns from `first` whose samples lie side by

@@ -12,6 +12,7 @@
 #include "dsp/block_rows.hpp"
 #include "dsp/blocks.hpp"
 #include "dsp/fft.hpp"
+#include "dsp/line_buffer.hpp"
 #include "common/memory.hpp"
 
 namespace dsp {
@@ -106,28 +107,78 @@ Eigen::MatrixXd segment_psd(const Eigen::MatrixXd& segment, const Eigen::VectorX
     return P;
 }
 
+namespace {
+
+// Whether the blocks of a PSD go through their transforms two at a time: once one block's
+// window, windowed samples and spectrum (about 32 nfft bytes) outgrow the nearest cache, the
+// window and the sums are read once for two blocks instead of once for each.
+bool in_pairs(Index nfft) { return 32 * nfft > 32 * 1024; }
+
+}  // namespace
+
 PsdResult welch_psd(const ColumnSet& x, double fs, Index nfft, double overlap,
                     std::string_view window) {
     const std::vector<Index> starts = segment_starts(x.rows(), nfft, overlap);
     const Eigen::VectorXd w = make_window(window, nfft);
 
-    RealFft fft(nfft);
+    RealFft fft(nfft, 2);
     const Index lines = fft.lines();
-    // Raw sums of |X|^2; the density scale and the mean over blocks are applied once at the
-    // end, which keeps the per-block work to a copy, a transform and one accumulation.
+    // Raw sums of |X|^2, held in the kernels' order of lines; the density scale and the mean
+    // over blocks are applied once at the end, which keeps the per-block work to a window, a
+    // transform and one accumulation.
     Eigen::MatrixXd sums = Eigen::MatrixXd::Zero(lines, x.cols());
     const auto blocks = static_cast<Index>(starts.size());
-    for (Index b = 0; b < blocks; ++b) {
-        const Index s = starts[static_cast<size_t>(b)];
-        // Samples are asked for two blocks ahead: one transform is too short a time for
-        // them to arrive from memory.
-        const Index next = b + 2 < blocks ? starts[static_cast<size_t>(b + 2)] : -1;
-        for (Index c = 0; c < x.cols(); ++c) {
-            window_column(x, c, s, w.data(), nfft, fft.input(), next);
-            fft.execute();
-            add_power(fft.output(), lines, sums.col(c).data());
+    const int pair = in_pairs(nfft) ? 2 : 1;
+    WindowedBlock windowed(pair, nfft);
+
+    // The work goes as jobs of `pair` consecutive blocks (fewer at the end) of one channel,
+    // channel after channel for each pair of blocks: every channel's sums then take its
+    // blocks in order. Each job's sums are taken while the next job's blocks are windowed.
+    struct Job {
+        Index first;
+        Index c;
+    };
+    const auto count = [&](const Job& job) {
+        return static_cast<int>(std::min<Index>(pair, blocks - job.first));
+    };
+    const auto next_job = [&](const Job& job) {
+        return job.c + 1 < x.cols() ? Job{job.first, job.c + 1} : Job{job.first + pair, 0};
+    };
+    const auto to_window = [&](const Job& job) {
+        BlocksToWindow next;
+        if (job.first >= blocks) return next;
+        next.x = &x;
+        next.c = job.c;
+        next.count = count(job);
+        for (int j = 0; j < next.count; ++j) {
+            next.start[j] = starts[static_cast<size_t>(job.first + j)];
+            next.dst[j] = windowed.row(j);
         }
+        return next;
+    };
+    // The samples of the job after the next are asked for meanwhile: one job's transforms
+    // are too short a time for them to arrive from memory.
+    const auto ahead = [&](const Job& job) {
+        const Index b = job.first + count(job) - 1 + pair;
+        return job.first < blocks && b < blocks ? starts[static_cast<size_t>(b)] : Index{-1};
+    };
+
+    // Without channels there is nothing to transform.
+    Job job{x.cols() > 0 ? Index{0} : blocks, 0};
+    if (job.first < blocks) {
+        const BlocksToWindow first = to_window(job);
+        for (int j = 0; j < first.count; ++j)
+            window_column(x, 0, first.start[j], w.data(), nfft, first.dst[j]);
     }
+    while (job.first < blocks) {
+        const std::complex<double>* X[2];
+        for (int j = 0; j < count(job); ++j) X[j] = fft.execute_from(windowed.row(j), j);
+        const Job next = next_job(job);
+        add_powers_then_window(X, count(job), lines, sums.col(job.c).data(), to_window(next),
+                               w.data(), nfft, ahead(next));
+        job = next;
+    }
+    for (Index c = 0; c < x.cols(); ++c) reorder_sums(sums.col(c).data(), lines);
 
     PsdResult result;
     result.f = frequency_lines(nfft, fs);
