@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <system_error>
 
@@ -60,16 +59,11 @@ QString level_text(double level) { return QString::fromStdString(common::format_
 
 std::pair<double, double> PlotPanel::data_colour_range() const
 {
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
+    LevelRange range;
     if (image_) {
-        for (const double level : image_->z.span()) {
-            if (std::isfinite(level)) {
-                low = std::min(low, level);
-                high = std::max(high, level);
-            }
-        }
+        range = image_->z_range ? *image_->z_range : widened(range, image_->z.span());
     }
+    const auto [low, high] = range;
     if (!(low <= high)) {
         return {0.0, 1.0};
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/level_range.hpp"
 #include "plot/curve_array.hpp"
 #include "plot/shared_array.hpp"
 
@@ -46,6 +47,10 @@ struct ImageRecord {
     // Present only on images with named rows (contribution images); its presence, not its
     // content, changes the hover and label texts.
     std::optional<RowNameMap> rows;
+    // The smallest and the largest finite level of `z` (low above high when none is finite),
+    // when the page found them while making the levels: the panel's full colour range then
+    // costs no pass over every level. Without it the panel finds them itself.
+    std::optional<LevelRange> z_range;
 };
 
 // What a page's range-table operation returns: the column names and the rows of cell texts

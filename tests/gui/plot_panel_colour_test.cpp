@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,30 @@ TEST_F(ColourTest, FullRangeOfTheFiniteLevels)
         EXPECT_EQ(panel->image_item()->lowLevel(), c.range.first);
         EXPECT_EQ(panel->image_item()->highLevel(), c.range.second);
         EXPECT_EQ(fields(), c.texts);
+    }
+}
+
+TEST_F(ColourTest, AnImageThatCarriesTheRangeOfItsLevelsIsNotScanned)
+{
+    struct Case {
+        const char* what;
+        gui::LevelRange carried;
+        std::pair<double, double> range;
+    };
+    // The levels themselves span -62.25 to 3: a range taken from them would show it.
+    const Case cases[] = {
+        {"the carried range", {-10.0, 20.0}, {-10.0, 20.0}},
+        {"no finite level", {}, {0.0, 1.0}},
+        {"all levels equal", {-40.0, -40.0}, {-40.5, -39.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = std::make_shared<gui::ImageRecord>(
+            *make_image({1, 2}, {1, 2}, {-62.25, 3, -10, 0.5}));
+        image->z_range = c.carried;
+        panel->set_image(image, "t", "f", "dB", std::string(c.what));
+        EXPECT_EQ(panel->data_colour_range(), c.range);
+        EXPECT_EQ(levels(), c.range);
     }
 }
 
