@@ -207,6 +207,9 @@ void PlotPanel::redraw(const std::string& auto_x, const std::string& auto_y,
 
     if (image_) {
         draw_image(new_view);
+    } else {
+        // The item is out of the plot; it lets go of the levels it drew, which may be large.
+        image_item_->setImage(plot::SharedArray(), 0, 0);
     }
     colour_range_->setVisible(image_ != nullptr);
     apply_format();

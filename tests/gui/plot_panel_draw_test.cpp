@@ -401,6 +401,9 @@ TEST_F(DrawTest, CurvesAndImageClearEachOther)
     EXPECT_FALSE(panel->colour_range()->isVisibleTo(panel.get()));
     // The colour bar stays for the panel's life.
     EXPECT_EQ(panel->colour_bar(), bar);
+    // Nothing in the panel holds the levels any more: a spectrogram's can be large.
+    EXPECT_TRUE(panel->image_item()->values().empty());
+    EXPECT_EQ(image->z.data.use_count(), 1);
 }
 
 TEST_F(DrawTest, RowNamesFollowTheShownImage)
