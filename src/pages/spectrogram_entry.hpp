@@ -2,22 +2,22 @@
 // The spectrogram of one channel as the page caches it, and what it costs in memory.
 //
 // The cache entry holds the result of dsp::spectrogram on the channel's uncalibrated signal
-// (raw_signal) and, beside it, the levels of its densities for a gain of 1: 10 log10(S) in dB,
-// never below the -300 dB floor. A channel's calibration and reference only shift levels
-// (10 log10(cal² / ref²) dB), so after an edit of either the tab adds that shift to every cell
-// and floors the sums, and computes no logarithm again.
+// (raw_signal) and the pool of arrays its images' levels are written into
+// (spectrogram_levels.hpp). A channel's calibration and reference are no part of the entry:
+// after an edit of either the tab shifts levels of the pool to the new scaling (or converts
+// the densities again), into an array no image holds any more, so it computes no spectrum and
+// no logarithm, and takes no fresh memory.
 //
 // A spectrogram is the one result whose size the user sets freely (block size, overlap,
-// length): before one is computed its need is estimated. The levels for a gain of 1 are kept
-// only while they fit within the memory limit (a quarter of physical memory) together with the
-// densities and the image; without them every draw converts the densities afresh. A
-// spectrogram whose densities and image alone would not fit is refused with a UserError that
-// says how much it would need and what to change; running out of memory while making one gives
-// the same message. Qt-free; single-threaded like the page that owns the cache.
+// length): before one is computed its need is estimated. The pool keeps arrays only while
+// a spare array of levels fits within the memory limit (a quarter of physical memory) beside
+// the densities and the image; without it every draw writes a fresh array. A spectrogram whose
+// densities and image alone would not fit is refused with a UserError that says how much it
+// would need and what to change; running out of memory while making one gives the same
+// message. Qt-free; single-threaded like the page that owns the cache.
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "dsp/signal.hpp"
@@ -25,24 +25,25 @@
 #include "files/session.hpp"
 #include "pages/result_cache.hpp"
 #include "pages/spectral_results.hpp"
+#include "pages/spectrogram_levels.hpp"
 
 namespace pages {
 
 struct SpectrogramEntry {
     dsp::SpectrogramResult result;
-    // dsp::power_levels of the densities with a gain of 1 (10 log10(S), never far below the
-    // -300 dB floor), in the layout of result.S (row-major, one row per line): what the levels
-    // are for a channel whose cal and ref are 1. Empty when they would not have fitted within
-    // the memory limit.
-    dsp::SpectrogramResult::Densities unit_levels;
+    // The arrays for the levels of this spectrogram's images, one level per cell of result.S.
+    // The entry itself never changes; the pool it points to is the one part that does, as
+    // draws take arrays from it, and it goes with the entry when the cache drops it.
+    std::shared_ptr<LevelPool> levels;
 };
 
 // Bytes that showing a spectrogram of `lines` x `blocks` cells holds (8 bytes a cell for each
 // array, with the frequencies and times of the entry and of the image): `least` for the
-// densities and the image's levels, `with_unit_levels` with the levels for a gain of 1 too.
+// densities and the image's levels, `with_spare_levels` with one spare array of levels too,
+// which is what the pool holds at most beside the image (the array of the draw before).
 struct SpectrogramMemory {
     std::uint64_t least = 0;
-    std::uint64_t with_unit_levels = 0;
+    std::uint64_t with_spare_levels = 0;
 };
 SpectrogramMemory spectrogram_memory(dsp::Index lines, dsp::Index blocks);
 
@@ -60,32 +61,13 @@ std::uint64_t spectrogram_memory_limit();
 
 // The entry of channel `index` from the cache (the "spectrogram" family, keyed as every
 // per-channel spectrum: spectral_key). On a miss every cached spectrogram goes first; then the
-// need is estimated: above `limit` even without the levels for a gain of 1 it is the UserError
-// of spectrogram_memory_message (with the least need); otherwise `function` computes the
-// result on raw_signal(index) with the file's fs and the block settings, and the levels for a
-// gain of 1 are added when they fit. A std::bad_alloc while doing so becomes that same
+// need is estimated: above `limit` even without a spare array of levels it is the UserError of
+// spectrogram_memory_message (with the least need); otherwise `function` computes the result
+// on raw_signal(index) with the file's fs and the block settings, and the entry's pool keeps
+// arrays for reuse when the spare fits. A std::bad_alloc while doing so becomes that same
 // UserError. A failure stores nothing.
 std::shared_ptr<const SpectrogramEntry> spectrogram_entry(
     const files::Session& session, ResultCache& cache, int index,
     const Spectrogram& function = {}, std::uint64_t limit = spectrogram_memory_limit());
-
-// The shift in dB that a channel's scaling adds to the levels for a gain of 1:
-// 10 log10(cal²) - 10 log10(ref²), each square taken on its own so that neither the product
-// nor the ratio can overflow.
-double level_shift(double cal, double ref);
-
-// The image's levels of a channel scaled by `cal` and `ref`, into `out` (one element per cell,
-// std::invalid_argument otherwise). With the levels for a gain of 1, and shift =
-// level_shift(cal, ref): out[i] = max(unit_levels[i] + shift, -300 dB), one add per cell; a
-// cell that lay at (or a hair below) the floor at a gain of 1 is taken from its density instead
-// when the shift is positive (10 log10(S) + shift, then the floor; the floor itself for a density of 0), so no
-// floored level is ever shifted up. The sum of two rounded logarithms is not always the
-// rounded logarithm of the product, so such a level need not have the bits of
-// dsp::power_to_db(S cal², ref), but it lies within 2^-51 (|unit level| + |shift| + |level|)
-// of it (about 1e-13 dB for levels of a few hundred dB); a cell whose level would lie below
-// the floor is the floor exactly (up to that bound at the floor's edge). Without the levels for a gain of 1 the densities are converted afresh
-// (dsp::power_levels with the gain cal² / ref²).
-void channel_levels(const SpectrogramEntry& entry, double cal, double ref,
-                    std::span<double> out);
 
 }  // namespace pages

@@ -2,12 +2,10 @@
 
 #include <cstddef>
 #include <new>
-#include <span>
 #include <utility>
 #include <vector>
 
 #include "common/format.hpp"
-#include "common/memory.hpp"
 #include "common/user_error.hpp"
 #include "files/settings.hpp"
 #include "pages/axis_names.hpp"
@@ -22,20 +20,20 @@ plot::SharedArray copy_of(const Eigen::VectorXd& v) {
     return plot::SharedArray::fromVector(std::vector<double>(v.data(), v.data() + v.size()));
 }
 
-// The image's levels for a channel scaled by `cal` and `ref`: those of the previous draw when it
-// was made from the same entry with the same scaling and is still shown, else a new array.
-plot::SharedArray levels_of(const std::shared_ptr<const SpectrogramEntry>& entry, double cal,
-                            double ref, const DrawnLevels& previous) {
+// The image's levels for a channel scaled by `cal` and `ref`, with their extent, into `image`:
+// those of the previous draw when it was made from the same entry with the same scaling and is
+// still shown, else made by the entry's pool.
+void put_levels(const std::shared_ptr<const SpectrogramEntry>& entry, double cal, double ref,
+                const DrawnLevels& previous, gui::ImageRecord& image) {
     const std::shared_ptr<const gui::ImageRecord> shown = previous.image.lock();
-    if (shown && previous.entry.lock() == entry && previous.cal == cal && previous.ref == ref)
-        return shown->z;
-    const auto cells = static_cast<std::size_t>(entry->result.S.size());
-    // Left uninitialised: every cell is written below, and zeroing would touch each page once
-    // more.
-    std::shared_ptr<double[]> values(new double[cells]);
-    common::prefer_huge_pages(values.get(), cells * sizeof(double));
-    channel_levels(*entry, cal, ref, std::span<double>(values.get(), cells));
-    return plot::SharedArray(std::shared_ptr<const double>(values, values.get()), cells);
+    if (shown && previous.entry.lock() == entry && previous.cal == cal && previous.ref == ref) {
+        image.z = shown->z;
+        image.z_range = shown->z_range;
+        return;
+    }
+    ImageLevels levels = entry->levels->levels(entry->result.S, cal, ref);
+    image.z = plot::SharedArray(std::move(levels.values), levels.cells);
+    image.z_range = levels.range;
 }
 
 // What the tab would need, for the message when memory ran out: from the entry when there is
@@ -72,7 +70,7 @@ SpectrogramTab spectrogram_tab(const files::Session& session, ResultCache& cache
         image->name = c.name;
         image->x = copy_of(entry->result.t);
         image->y = copy_of(entry->result.f);
-        image->z = levels_of(entry, c.cal, c.ref, previous);
+        put_levels(entry, c.cal, c.ref, previous, *image);
         tab.drawn = {image, entry, c.cal, c.ref};
         tab.image = std::move(image);
     } catch (const common::UserError& e) {

@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "dsp/levels.hpp"
 #include "files/settings.hpp"
 #include "session_fixture.hpp"
 #include "support/user_error_text.hpp"
@@ -56,7 +53,7 @@ TEST(SpectrogramMemory, CountsTheBlocksOfTheBlockRuleAndEightBytesPerValue) {
         EXPECT_EQ(need.least,
                   static_cast<std::uint64_t>(8.0 * (2.0 * lines * blocks + 2.0 * (lines + blocks))))
             << n.reason;
-        EXPECT_EQ(need.with_unit_levels,
+        EXPECT_EQ(need.with_spare_levels,
                   need.least + static_cast<std::uint64_t>(8.0 * lines * blocks))
             << n.reason;
     }
@@ -118,29 +115,30 @@ TEST(SpectrogramEntry, AboveTheLimitNothingIsComputedOrStored) {
     EXPECT_EQ(cache.size(), 0u);
 }
 
-TEST(SpectrogramEntry, KeepsTheLevelsForAGainOfOneOnlyWhenTheyFit) {
+TEST(SpectrogramEntry, KeepsArraysOfLevelsForReuseOnlyWhenASpareOneFits) {
     const files::Session s = one_channel();
     const pages::SpectrogramMemory need = pages::spectrogram_memory(8192, 4096, 0.5);
-    ResultCache cache;
-    const auto kept = pages::spectrogram_entry(s, cache, 0, {}, need.with_unit_levels);
-    const auto& S = kept->result.S;
-    ASSERT_EQ(kept->unit_levels.rows(), S.rows());
-    ASSERT_EQ(kept->unit_levels.cols(), S.cols());
-    std::vector<double> expected(static_cast<std::size_t>(S.size()));
-    dsp::power_levels(std::span<const double>(S.data(), expected.size()), 1.0, expected);
-    EXPECT_EQ(std::memcmp(kept->unit_levels.data(), expected.data(),
-                          expected.size() * sizeof(double)),
-              0);
-
-    ResultCache tight;
-    const auto bare = pages::spectrogram_entry(s, tight, 0, {}, need.with_unit_levels - 1);
-    EXPECT_EQ(bare->unit_levels.size(), 0) << "the densities and the image still fit";
-    std::vector<double> levels(expected.size());
-    pages::channel_levels(*bare, 0.37, 2e-05, levels);
-    dsp::power_levels(std::span<const double>(bare->result.S.data(), expected.size()),
-                      (0.37 * 0.37) / (2e-05 * 2e-05), expected);
-    EXPECT_EQ(std::memcmp(levels.data(), expected.data(), levels.size() * sizeof(double)), 0)
-        << "converted afresh";
+    const struct {
+        std::uint64_t limit;
+        long holders;
+        const char* reason;
+    } rows[] = {
+        {need.with_spare_levels, 2, "the pool keeps the array beside the image"},
+        {need.with_spare_levels - 1, 1, "the densities and the image still fit, a spare does not"},
+    };
+    for (const auto& r : rows) {
+        ResultCache cache;
+        const auto entry = pages::spectrogram_entry(s, cache, 0, {}, r.limit);
+        const auto& S = entry->result.S;
+        ASSERT_EQ(entry->levels->cells(), static_cast<std::size_t>(S.size())) << r.reason;
+        const pages::ImageLevels levels = entry->levels->levels(S, 0.37, 2e-05);
+        EXPECT_EQ(levels.values.use_count(), r.holders) << r.reason;
+        std::vector<double> expected(static_cast<std::size_t>(S.size()));
+        pages::channel_levels(S, 0.37, 2e-05, expected);
+        EXPECT_EQ(std::memcmp(levels.values.get(), expected.data(), expected.size() * sizeof(double)),
+                  0)
+            << r.reason << ": converted from the densities";
+    }
 }
 
 TEST(SpectrogramEntry, RunningOutOfMemoryIsTheMemoryMessageAndStoresNothing) {
@@ -152,89 +150,6 @@ TEST(SpectrogramEntry, RunningOutOfMemoryIsTheMemoryMessageAndStoresNothing) {
     EXPECT_EQ(user_error_of([&] { pages::spectrogram_entry(s, cache, 0, exhausted); }),
               pages::spectrogram_memory_message(pages::spectrogram_memory(8192, 4096, 0.5).least));
     EXPECT_EQ(cache.size(), 0u);
-}
-
-// An entry of handmade densities: two lines of `S.size() / 2` blocks each.
-std::shared_ptr<const pages::SpectrogramEntry> entry_of(const std::vector<double>& S) {
-    dsp::SpectrogramResult r;
-    const auto blocks = static_cast<Index>(S.size() / 2);
-    r.f = Eigen::VectorXd::LinSpaced(2, 0.0, 1.0);
-    r.t = Eigen::VectorXd::LinSpaced(blocks, 0.0, 1.0);
-    r.S = Eigen::Map<const dsp::SpectrogramResult::Densities>(S.data(), 2, blocks);
-    const files::Session s = one_channel();
-    ResultCache cache;
-    return pages::spectrogram_entry(
-        s, cache, 0, {[&](const dsp::ColumnSet&, double, Index, double, std::string_view) { return r; }});
-}
-
-// Densities from 1e-45 to 1e12 spread evenly in dB, with the cells about the floor at a gain
-// of 1: zero, below it, at it and a hair above it.
-std::vector<double> wide_densities() {
-    std::mt19937_64 gen(17);
-    std::uniform_real_distribution<double> exponent(-45.0, 12.0);
-    std::vector<double> S(200000);
-    for (double& v : S) v = std::pow(10.0, exponent(gen));
-    S[0] = 0.0;
-    S[1] = 1e-40;
-    S[2] = 1e-30;
-    S[3] = 1.0000000001e-30;
-    return S;
-}
-
-TEST(ChannelLevels, LieWithinTwoUnitsInTheLastPlaceOfConvertingAfresh) {
-    const std::vector<double> S = wide_densities();
-    const auto entry = entry_of(S);
-    const struct {
-        double cal;
-        double ref;
-        const char* reason;
-    } scalings[] = {
-        {1.0, 1.0, "no shift"},
-        {0.37, 1.0, "a negative shift"},
-        {1.0, 2e-05, "Pa: a positive shift"},
-        {0.37, 1e-12, "a shift of 231 dB lifts floored cells"},
-        {1e5, 1e-12, "a shift above 300 dB"},
-        {1e-3, 1e-6, "small calibration, small reference"},
-    };
-    std::vector<double> levels(S.size());
-    for (const auto& sc : scalings) {
-        pages::channel_levels(*entry, sc.cal, sc.ref, levels);
-        const double shift = pages::level_shift(sc.cal, sc.ref);
-        for (std::size_t i = 0; i < S.size(); ++i) {
-            const double calibrated = S[i] * sc.cal * sc.cal;
-            const double afresh = dsp::power_to_db(calibrated, sc.ref);
-            if (calibrated / (sc.ref * sc.ref) < 0.999e-30) {
-                ASSERT_EQ(levels[i], -300.0) << sc.reason << ", cell " << i << ": the floor exactly";
-            }
-            const double magnitudes =
-                std::abs(entry->unit_levels.data()[i]) + std::abs(shift) + std::abs(afresh);
-            ASSERT_NEAR(levels[i], afresh, 0x1p-51 * magnitudes) << sc.reason << ", cell " << i;
-        }
-    }
-}
-
-TEST(ChannelLevels, TakeFlooredCellsThatAShiftLiftsFromTheirDensities) {
-    // ref 1e-12 lifts every level by 240 dB: 1e-40 lies at -400 dB at a gain of 1, floored,
-    // but at -160 dB once calibrated.
-    const auto entry = entry_of({0.0, 1e-40, 1e-31, 1e-20});
-    ASSERT_EQ(entry->unit_levels.data()[1], -300.0);
-    std::vector<double> levels(4);
-    pages::channel_levels(*entry, 1.0, 1e-12, levels);
-    EXPECT_EQ(levels[0], -300.0) << "a density of 0 stays at the floor";
-    EXPECT_NEAR(levels[1], -160.0, 1e-12);
-    EXPECT_NEAR(levels[2], -70.0, 1e-12);
-    EXPECT_NEAR(levels[3], 40.0, 1e-12);
-    pages::channel_levels(*entry, 1.0, 1e3, levels);
-    EXPECT_EQ(std::vector<double>(levels.begin(), levels.begin() + 3),
-              (std::vector<double>{-300.0, -300.0, -300.0}))
-        << "shifted down, the floored cells stay at the floor";
-    EXPECT_NEAR(levels[3], -260.0, 1e-12);
-}
-
-TEST(ChannelLevels, WantOneLevelPerCell) {
-    const auto entry = entry_of({1.0, 2.0, 3.0, 4.0});
-    std::vector<double> levels(3);
-    EXPECT_THROW(pages::channel_levels(*entry, 1.0, 1.0, levels), std::invalid_argument);
 }
 
 }  // namespace

@@ -100,8 +100,9 @@ TEST(SpectrogramTab, TheImageIsTheChosenChannelsLevelsAgainstItsReference) {
     EXPECT_EQ(values(image.x), std::vector<double>(entry->result.t.begin(), entry->result.t.end()));
     EXPECT_EQ(values(image.y), std::vector<double>(entry->result.f.begin(), entry->result.f.end()));
     std::vector<double> levels(static_cast<std::size_t>(entry->result.S.size()));
-    pages::channel_levels(*entry, 0.5, 2e-05, levels);
+    const gui::LevelRange range = pages::channel_levels(entry->result.S, 0.5, 2e-05, levels);
     EXPECT_EQ(values(image.z), levels) << "one row per frequency, one column per block";
+    EXPECT_EQ(image.z_range, range) << "the image carries the extent of its levels";
     EXPECT_EQ(tab.x_name, "Time [s]");
     EXPECT_EQ(tab.y_name, "Frequency [Hz]");
     EXPECT_EQ(tab.z_name, "PSD [dB re (2e-05 Pa)²/Hz]");
@@ -123,6 +124,22 @@ TEST(SpectrogramTab, DoublingTheCalibrationRaisesTheLevelsBy6DbWithoutComputingA
         if (before.image->z[i] <= -300.0) continue;
         ASSERT_NEAR(after.image->z[i] - before.image->z[i], 6.0206, 1e-4) << "cell " << i;
     }
+}
+
+TEST(SpectrogramTab, LaterDrawsNeverChangeTheLevelsOfAnImageStillHeld) {
+    files::Session s = hidden_second();
+    ResultCache cache;
+    const pages::SpectrogramTab first = pages::spectrogram_tab(s, cache);
+    const std::vector<double> levels = values(first.image->z);
+    pages::DrawnLevels drawn = first.drawn;
+    for (const double cal : {1.0, 2.0, 0.25, 0.5, 3.0}) {
+        s.channels[1].cal = cal;
+        const pages::SpectrogramTab later = pages::spectrogram_tab(s, cache, drawn);
+        EXPECT_NE(later.image->z.data, first.image->z.data) << "cal " << cal;
+        drawn = later.drawn;  // its image is let go here, as the panel's is at the next draw
+    }
+    EXPECT_EQ(values(first.image->z), levels);
+    EXPECT_EQ(first.image->z_range, gui::widened({}, levels));
 }
 
 TEST(SpectrogramTab, ARedrawWithTheSameScalingHandsTheShownLevelsAgain) {
