@@ -3,13 +3,14 @@
 //
 // BM_spectrogram_channel is the spectrogram call alone on one channel (in "Pa", ref 2e-05,
 // cal 0.37). BM_spectrogram_tab draws the spectral page's spectrogram tab of that channel from
-// an empty cache into an empty panel (the spectrogram, its levels for a gain of 1, the image's
-// levels, the panel's fit, colour range and rendering); goal: at most 1.5x the call. Its
-// counter added_mb is the peak memory the draw takes beyond the spectrogram's own densities,
+// an empty cache into an empty panel (the spectrogram, the image's levels with their extent,
+// the panel's fit, colour range and rendering); goal: at most 1.5x the call. Its counter
+// added_mb is the peak memory the draw takes beyond the spectrogram's own densities,
 // added_per_cell_byte the same over the result's cells x 8 bytes (goal: at most 2.2). Linux
 // only (the kernel's high-water mark); elsewhere the counters are left out.
-// BM_spectrogram_tab_recalibrate is the tab after a calibration edit (a cache hit, a new view);
-// goal: at most 0.3x the call.
+// BM_spectrogram_tab_recalibrate is the tab after a calibration edit (a cache hit, a new view),
+// each edit to a calibration that none of the levels the page keeps is for, so every draw makes
+// its levels; goal: at most 0.3x the call.
 //
 // BM_coherence_responses is one coherence call of one input with 7 responses, the channels of
 // one 8-channel recording read in place; BM_coherence_tab draws the coherence page's tab for
@@ -24,7 +25,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -184,9 +187,12 @@ void BM_spectrogram_tab(benchmark::State& state)
 void BM_spectrogram_tab_recalibrate(benchmark::State& state)
 {
     files::ChannelRecord& channel = spectral_page().session().channels[0];
+    // One more calibration than the page keeps arrays of levels for.
+    const double calibrations[] = {0.37, 0.74, 1.48};
+    std::size_t edits = 0;
     draw_spectrogram_tab();
     for (auto _ : state) {
-        channel.cal = channel.cal == 0.37 ? 0.74 : 0.37;
+        channel.cal = calibrations[++edits % std::size(calibrations)];
         draw_spectrogram_tab();
     }
     channel.cal = 0.37;
