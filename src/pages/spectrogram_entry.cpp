@@ -24,19 +24,21 @@ std::string two_significant_digits(double value) {
     return common::format_f(rounded, decimals);
 }
 
-std::uint64_t bytes_of(double values) {
-    const double bytes = values * sizeof(double);
-    // Far beyond any machine either way; the cast would not be defined.
-    if (bytes >= 0x1p63) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(bytes);
+// A count as an unsigned integer; the largest for a count beyond it (far beyond any machine
+// either way), where the cast would not be defined.
+std::uint64_t saturated(double count) {
+    if (count >= 0x1p63) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(count);
 }
+
+std::uint64_t bytes_of(double values) { return saturated(values * sizeof(double)); }
 
 }  // namespace
 
 SpectrogramMemory spectrogram_memory(dsp::Index lines, dsp::Index blocks) {
     const double cells = static_cast<double>(lines) * static_cast<double>(blocks);
     const double axes = 2.0 * static_cast<double>(lines + blocks);
-    return {bytes_of(2.0 * cells + axes), bytes_of(3.0 * cells + axes)};
+    return {saturated(cells), bytes_of(2.0 * cells + axes), bytes_of(3.0 * cells + axes)};
 }
 
 SpectrogramMemory spectrogram_memory(dsp::Index rows, dsp::Index nfft, double overlap) {
@@ -72,13 +74,20 @@ std::shared_ptr<const SpectrogramEntry> spectrogram_entry(const files::Session& 
                 spectrogram_memory(raw.x.rows(), settings.nfft, settings.overlap);
             if (need.least > limit) throw common::UserError(spectrogram_memory_message(need.least));
             try {
-                SpectrogramEntry entry;
-                entry.result = function.compute(raw.x, raw.fs, settings.nfft, settings.overlap,
-                                                settings.window);
                 // The image's array and the one of the draw before, when the spare fits.
                 const std::size_t kept = need.with_spare_levels <= limit ? 2 : 0;
-                entry.levels = std::make_shared<LevelPool>(
-                    static_cast<std::size_t>(entry.result.S.size()), kept);
+                SpectrogramEntry entry;
+                entry.levels = std::make_shared<LevelPool>(need.cells, kept);
+                // The image's array takes its memory before the spectrogram is computed, while
+                // the memory of the spectrogram the cache has just dropped is still the
+                // process's: left free through the computation, a virtual machine may hand it
+                // back to its host and fault it in again, slowly, when the levels are written.
+                entry.levels->prepare();
+                entry.result = function.compute(raw.x, raw.fs, settings.nfft, settings.overlap,
+                                                settings.window);
+                const auto cells = static_cast<std::size_t>(entry.result.S.size());
+                if (cells != entry.levels->cells())
+                    entry.levels = std::make_shared<LevelPool>(cells, kept);
                 return entry;
             } catch (const std::bad_alloc&) {
                 throw common::UserError(spectrogram_memory_message(need.least),

@@ -37,11 +37,13 @@ struct SpectrogramEntry {
     std::shared_ptr<LevelPool> levels;
 };
 
-// Bytes that showing a spectrogram of `lines` x `blocks` cells holds (8 bytes a cell for each
-// array, with the frequencies and times of the entry and of the image): `least` for the
-// densities and the image's levels, `with_spare_levels` with one spare array of levels too,
-// which is what the pool holds at most beside the image (the array of the draw before).
+// What showing a spectrogram of `lines` x `blocks` cells holds: its `cells`, and in bytes
+// (8 a cell for each array, with the frequencies and times of the entry and of the image)
+// `least` for the densities and the image's levels, `with_spare_levels` with one spare array
+// of levels too, which is what the pool holds at most beside the image (the array of the draw
+// before).
 struct SpectrogramMemory {
+    std::uint64_t cells = 0;
     std::uint64_t least = 0;
     std::uint64_t with_spare_levels = 0;
 };
@@ -64,7 +66,7 @@ std::uint64_t spectrogram_memory_limit();
 // need is estimated: above `limit` even without a spare array of levels it is the UserError of
 // spectrogram_memory_message (with the least need); otherwise `function` computes the result
 // on raw_signal(index) with the file's fs and the block settings, and the entry's pool keeps
-// arrays for reuse when the spare fits. A std::bad_alloc while doing so becomes that same
+// arrays for reuse when the spare fits (its first array made before the computation). A std::bad_alloc while doing so becomes that same
 // UserError. A failure stores nothing.
 std::shared_ptr<const SpectrogramEntry> spectrogram_entry(
     const files::Session& session, ResultCache& cache, int index,

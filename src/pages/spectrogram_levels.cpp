@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "common/memory.hpp"
 #include "dsp/levels.hpp"
@@ -44,22 +45,14 @@ void check_cells(const Densities& S, std::size_t size) {
 typedef double Two __attribute__((vector_size(2 * sizeof(double))));
 #endif
 
-// What a shifted run holds: the extent of its levels (NaN left out) and their sum, which is NaN
-// when one of them is.
-struct RunSummary {
+// out[i] = max(from[i] + shift, FLOOR) for `n` levels (`out` may be `from`), and the extent of
+// the results, NaN left out (a NaN stays NaN, and infinities count).
+gui::LevelRange shift_run(const double* from, std::size_t n, double shift, double* out) {
     gui::LevelRange range;
-    double sum = 0.0;
-};
-
-// out[i] = max(from[i] + shift, FLOOR) for `n` levels (`out` may be `from`); NaN stays NaN.
-RunSummary shift_run(const double* from, std::size_t n, double shift, double* out) {
-    RunSummary summary;
-    gui::LevelRange& range = summary.range;
     std::size_t i = 0;
 #if defined(__GNUC__)
     Two low = {range.low, range.low};
     Two high = {range.high, range.high};
-    Two sum = {0.0, 0.0};
     for (; i + 2 <= n; i += 2) {
         Two v;
         std::memcpy(&v, from + i, sizeof v);
@@ -68,30 +61,27 @@ RunSummary shift_run(const double* from, std::size_t n, double shift, double* ou
         std::memcpy(out + i, &v, sizeof v);
         low = v < low ? v : low;
         high = v > high ? v : high;
-        sum += v;
     }
     range.low = std::min(low[0], low[1]);
     range.high = std::max(high[0], high[1]);
-    summary.sum = sum[0] + sum[1];
 #endif
     for (; i < n; ++i) {
         const double v = std::max(from[i] + shift, FLOOR);
         out[i] = v;
         range.low = std::min(range.low, v);
         range.high = std::max(range.high, v);
-        summary.sum += v;
     }
-    return summary;
+    return range;
 }
 
-// The cells of a shifted run whose levels lie outside (low, high), NaN among them, converted
+// The cells of a shifted run whose levels lie at or below `low` or at or above `high`, converted
 // from their densities as channel_levels converts them.
 void convert_outside(const double* S, double gain, double low, double high, std::span<double> run) {
     std::array<double, RUN> gathered;
     std::array<std::uint32_t, RUN> at;
     std::size_t count = 0;
     for (std::size_t i = 0; i < run.size(); ++i) {
-        if (run[i] > low && run[i] < high) continue;
+        if (!(run[i] <= low || run[i] >= high)) continue;
         at[count] = static_cast<std::uint32_t>(i);
         gathered[count++] = S[i];
     }
@@ -126,15 +116,16 @@ gui::LevelRange shifted_levels(const Densities& S, std::span<const double> from,
     // The cells converted from their densities instead are told by their shifted levels alone,
     // since `out` may be `from`, which at worst takes a few more than need it. A positive shift
     // must not lift a floored level, so levels up to the floor moved up are converted; so are
-    // levels that are not numbers or reach HIGHEST_SHIFTED, before the shift or after it.
+    // levels that reach HIGHEST_SHIFTED, before the shift or after it, infinite ones among them.
+    // A level that is not a number stays one: so is its density, and every level made of it.
     const double low = shift > 0.0 ? FLOOR + shift : -HUGE_VAL;
     const double high = std::min(HIGHEST_SHIFTED, HIGHEST_SHIFTED + shift);
     gui::LevelRange range;
     for (std::size_t start = 0; start < out.size(); start += RUN) {
         const std::size_t count = std::min(RUN, out.size() - start);
-        const RunSummary run = shift_run(from.data() + start, count, shift, out.data() + start);
-        if (run.range.low > low && run.range.high < high && !std::isnan(run.sum)) {
-            range = {std::min(range.low, run.range.low), std::max(range.high, run.range.high)};
+        const gui::LevelRange run = shift_run(from.data() + start, count, shift, out.data() + start);
+        if (run.low > low && run.high < high) {
+            range = {std::min(range.low, run.low), std::max(range.high, run.high)};
             continue;
         }
         const std::span<double> levels = out.subspan(start, count);
@@ -151,7 +142,8 @@ LevelPool::Array* LevelPool::free_array(double cal, double ref) {
     for (Array& array : arrays_) {
         if (array.values.use_count() != 1) continue;
         if (array.cal == cal && array.ref == ref) return &array;
-        if (!found || (array.converted && !found->converted)) found = &array;
+        // A converted array is written over last: it is what the others are shifted from.
+        if (!found || (found->converted && !array.converted)) found = &array;
     }
     return found;
 }
@@ -163,16 +155,32 @@ const LevelPool::Array* LevelPool::converted_array(const Array* preferred) const
     return nullptr;
 }
 
+std::shared_ptr<double[]> LevelPool::new_values() const {
+    // Left uninitialised: every cell is written before it is read, and zeroing would touch each
+    // page once more.
+    std::shared_ptr<double[]> values(new double[cells_]);
+    common::prefer_huge_pages(values.get(), cells_ * sizeof(double));
+    return values;
+}
+
+void LevelPool::prepare() {
+    if (arrays_.size() >= kept_) return;
+    Array array;
+    array.values = new_values();
+    // One value a page of the smallest size: the system hands each page over as it is first
+    // written.
+    constexpr std::size_t PAGE = 4096 / sizeof(double);
+    for (std::size_t i = 0; i < cells_; i += PAGE) array.values[i] = 0.0;
+    arrays_.push_back(std::move(array));
+}
+
 ImageLevels LevelPool::levels(const Densities& S, double cal, double ref) {
     check_cells(S, cells_);
     Array fresh;
     Array* target = free_array(cal, ref);
     if (target && target->cal == cal && target->ref == ref) return image_levels(*target);
     if (!target) {
-        // Left uninitialised: every cell is written below, and zeroing would touch each page
-        // once more.
-        fresh.values = std::shared_ptr<double[]>(new double[cells_]);
-        common::prefer_huge_pages(fresh.values.get(), cells_ * sizeof(double));
+        fresh.values = new_values();
         if (arrays_.size() < kept_) {
             arrays_.push_back(fresh);
             target = &arrays_.back();

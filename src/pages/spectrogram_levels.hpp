@@ -39,11 +39,12 @@ gui::LevelRange channel_levels(const Densities& S, double cal, double ref, std::
 // shift = 10 log10(cal²) - 10 log10(ref²) - 10 log10(from_cal²) + 10 log10(from_ref²), each
 // square on its own so that nothing overflows. Cells whose shifted level could be wrong are
 // converted from their densities instead: with a positive shift those at (or a hair below) the
-// floor in `from`, which a shift must not lift; those not a number or infinite; those at
-// 3000 dB or above before or after the shift (a ratio near the largest double); and all of
-// them when either gain cal² / ref² is 0, infinite or not a number. So every level that is not
-// finite is what channel_levels gives, a level it floors is the floor (but within the bound
-// below at the floor's edge), and every other level lies within
+// floor in `from`, which a shift must not lift; those at 3000 dB or above before or after the
+// shift (a ratio near the largest double), infinite ones among them; and all of them when
+// either gain cal² / ref² is 0, infinite or not a number. A level that is not a number stays
+// one, as its density is. So every level that is not finite is what channel_levels gives, a
+// level it floors is the floor (but within the bound below at the floor's edge), and every
+// other level lies within
 // 2^-49 (|level| + |from level| + the four dB terms of the shift) + 1e-14 dB of it. Returns the
 // extent of the finite levels.
 gui::LevelRange shifted_levels(const Densities& S, std::span<const double> from, double from_cal,
@@ -65,12 +66,17 @@ public:
 
     std::size_t cells() const { return cells_; }
 
+    // Makes the first kept array now, each of its pages written once so that the memory is the
+    // process's from here on, for the next draw to fill (nothing when the pool keeps none).
+    // std::bad_alloc when it does not fit.
+    void prepare();
+
     // The levels of `S` (the densities of the pool's spectrogram, one per cell;
     // std::invalid_argument otherwise) for a channel scaled by `cal` and `ref`, in an array
     // nobody but the pool holds: one that already holds them is handed out as it is; else one
     // whose image has been let go, or a new one (kept while fewer than `kept` are), is written.
-    // They are shifted from a kept array converted for another scaling when there is one (the
-    // target itself, or one an image still shows, which is then only read), else converted.
+    // They are shifted from a kept array converted for another scaling when there is one
+    // (which is only read, unless it is the array written), else converted.
     // std::bad_alloc when a new array does not fit.
     ImageLevels levels(const Densities& S, double cal, double ref);
 
@@ -84,12 +90,13 @@ private:
         gui::LevelRange range;
     };
 
-    // A kept array nobody else holds: one holding the levels for `cal` and `ref` first, then
-    // one converted from the densities; or null.
+    // A kept array nobody else holds: one holding the levels for `cal` and `ref` first, one
+    // converted from the densities last; or null.
     Array* free_array(double cal, double ref);
     // A kept array converted from the densities, `preferred` first if it is one; or null.
     const Array* converted_array(const Array* preferred) const;
     ImageLevels image_levels(const Array& array) const;
+    std::shared_ptr<double[]> new_values() const;
 
     std::size_t cells_;
     std::size_t kept_;

@@ -50,6 +50,7 @@ TEST(SpectrogramMemory, CountsTheBlocksOfTheBlockRuleAndEightBytesPerValue) {
         const auto blocks = static_cast<double>(dsp::segment_starts(n.rows, n.nfft, n.overlap).size());
         const double lines = static_cast<double>(n.nfft / 2 + 1);
         const pages::SpectrogramMemory need = pages::spectrogram_memory(n.rows, n.nfft, n.overlap);
+        EXPECT_EQ(need.cells, static_cast<std::uint64_t>(lines * blocks)) << n.reason;
         EXPECT_EQ(need.least,
                   static_cast<std::uint64_t>(8.0 * (2.0 * lines * blocks + 2.0 * (lines + blocks))))
             << n.reason;
@@ -139,6 +140,22 @@ TEST(SpectrogramEntry, KeepsArraysOfLevelsForReuseOnlyWhenASpareOneFits) {
                   0)
             << r.reason << ": converted from the densities";
     }
+}
+
+TEST(SpectrogramEntry, ItsPoolIsForTheCellsTheComputationGave) {
+    // Fewer cells than the block settings give, as a test's own function may return.
+    dsp::SpectrogramResult small;
+    small.f = Eigen::VectorXd::LinSpaced(2, 0.0, 1.0);
+    small.t = Eigen::VectorXd::LinSpaced(3, 0.0, 1.0);
+    small.S = dsp::SpectrogramResult::Densities::Constant(2, 3, 1e-3);
+    const files::Session s = one_channel();
+    ResultCache cache;
+    const auto entry = pages::spectrogram_entry(
+        s, cache, 0,
+        {[&](const dsp::ColumnSet&, double, Index, double, std::string_view) { return small; }});
+    ASSERT_EQ(entry->levels->cells(), 6u);
+    const pages::ImageLevels levels = entry->levels->levels(entry->result.S, 1.0, 1.0);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(levels.values.get()[i], -30.0, 1e-12);
 }
 
 TEST(SpectrogramEntry, RunningOutOfMemoryIsTheMemoryMessageAndStoresNothing) {

@@ -224,6 +224,19 @@ TEST_F(PoolTest, WritesAnArrayAgainOnceItsImageLetsItGo) {
     EXPECT_EQ(again.values.use_count(), 2) << "the pool still keeps it";
 }
 
+TEST_F(PoolTest, WritesOverTheConvertedArrayLast) {
+    pages::ImageLevels converted_first = pool.levels(S, 1.0, 1.0);
+    pages::ImageLevels shifted = pool.levels(S, 2.0, 1.0);
+    const double* shifted_array = shifted.values.get();
+    converted_first = {};
+    shifted = {};
+    const pages::ImageLevels next = pool.levels(S, 3.0, 1.0);
+    EXPECT_EQ(next.values.get(), shifted_array) << "the conversion stays to shift from";
+    std::vector<double> expected(values(next).size());
+    pages::shifted_levels(S, converted(S, 1.0, 1.0), 1.0, 1.0, 3.0, 1.0, expected);
+    EXPECT_TRUE(same_bits(values(next), expected));
+}
+
 TEST_F(PoolTest, HandsOutLevelsItHoldsForTheSameScalingAsTheyAre) {
     pages::ImageLevels first = pool.levels(S, 0.37, 2e-05);
     const double* array = first.values.get();
