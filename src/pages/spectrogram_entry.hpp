@@ -6,7 +6,7 @@
 // (spectrogram_levels.hpp). A channel's calibration and reference are no part of the entry:
 // after an edit of either the tab shifts levels of the pool to the new scaling (or converts
 // the densities again), into an array no image holds any more, so it computes no spectrum and
-// no logarithm, and takes no fresh memory.
+// (once the pool holds its arrays) takes no fresh memory.
 //
 // A spectrogram is the one result whose size the user sets freely (block size, overlap,
 // length): before one is computed its need is estimated. The pool keeps arrays only while

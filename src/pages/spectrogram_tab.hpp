@@ -5,9 +5,10 @@
 // "spectrogram" panel, or clears the panel when there is none; nothing here touches a widget.
 //
 // The image's levels are the channel's calibrated densities in dB re its `ref`
-// (10 log10(S cal² / ref²), never below -300 dB), converted from the cached densities into an
-// array of the entry's pool (channel_levels, spectrogram_levels.hpp), so an edit of cal or ref
-// computes no spectrum; the image carries the extent of its finite levels. A user error of the
+// (10 log10(S cal² / ref²), never below -300 dB), made by the entry's pool
+// (spectrogram_levels.hpp): converted from the cached densities, or after an edit of cal or ref
+// shifted from levels converted for another scaling, so such an edit computes no spectrum; the
+// image carries the extent of its finite levels. A user error of the
 // spectrogram (block rule, memory limit) is the status line "name: message" with no image; so
 // is running out of memory while making the image.
 
