@@ -23,6 +23,10 @@ struct BlockSums {
     void (*add_powers_window)(const std::complex<double>* const* X, int count, Index lines,
                               double* acc, const Column* column, const Index* starts,
                               double* const* dst, const double* w, Index n);
+    // window_column's block of a column whose samples lie side by side (stride 1), in the
+    // copy's vectors; null in the portable copy, whose window_block loops serve instead.
+    void (*window_block)(const Column& column, Index start, const double* w, Index n,
+                         double* dst);
 };
 
 extern const BlockSums BASELINE_BLOCK_SUMS;

@@ -42,12 +42,17 @@ void add_powers_window(const std::complex<double>* const* X, int count, Index li
     vector_sums::add_powers_window<Four>(X, count, lines, acc, column, starts, dst, w, n);
 }
 
+ORVANE_AVX2_COPY
+void window_block(const Column& column, Index start, const double* w, Index n, double* dst) {
+    vector_sums::window_block<Four>(column, start, w, n, dst);
+}
+
 }  // namespace
 }  // namespace avx2
 
 const BlockSums AVX2_BLOCK_SUMS{avx2::add_power, avx2::scaled_power,
                                 avx2::add_auto_cross_batch, avx2::reorder_sums,
-                                avx2::add_powers_window};
+                                avx2::add_powers_window, avx2::window_block};
 
 }  // namespace dsp
 

@@ -41,12 +41,17 @@ void add_powers_window(const std::complex<double>* const* X, int count, Index li
     vector_sums::add_powers_window<Eight>(X, count, lines, acc, column, starts, dst, w, n);
 }
 
+ORVANE_AVX512_COPY
+void window_block(const Column& column, Index start, const double* w, Index n, double* dst) {
+    vector_sums::window_block<Eight>(column, start, w, n, dst);
+}
+
 }  // namespace
 }  // namespace avx512
 
 const BlockSums AVX512_BLOCK_SUMS{avx512::add_power, avx512::scaled_power,
                                   avx512::add_auto_cross_batch, avx512::reorder_sums,
-                                  avx512::add_powers_window};
+                                  avx512::add_powers_window, avx512::window_block};
 
 }  // namespace dsp
 

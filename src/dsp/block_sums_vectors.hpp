@@ -200,6 +200,23 @@ ORVANE_AVX2_INLINE void window_at(const Read& read, const typename Read::Sample*
     store(dst + i, v);
 }
 
+// dst[i] = w[i] * the value of sample start + i of a column of stride 1, for i < n.
+template <class V>
+ORVANE_AVX2_INLINE void window_block(const Column& column, Index start, const double* w, Index n,
+                                     double* dst) {
+    sample_vectors::visit_samples(column, [&](const auto& read, const auto* samples)
+                                              __attribute__((always_inline, target("avx2"))) {
+        // The pointers as locals: the stores, made through memcpy, could otherwise be taken
+        // to change them, and they would be read again at every step.
+        const auto* const src = samples + start;
+        const double* const window = w;
+        double* const to = dst;
+        Index i = 0;
+        for (; i + WIDTH<V> <= n; i += WIDTH<V>) window_at<V>(read, src, window, i, to);
+        for (; i < n; ++i) to[i] = window[i] * read.one(src, i);
+    });
+}
+
 // add_powers_then_window for COUNT spectra and COUNT blocks of samples side by side: each
 // step sums one V's width of lines and windows two of samples of every block, the shares of
 // a block's n / 2 + 1 lines and n samples, so that the stores of the window go out while the

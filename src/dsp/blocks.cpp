@@ -132,22 +132,6 @@ void ask_for_block(const ColumnSet& x, Index c, Index start, Index n, Index next
 #endif
 }
 
-}  // namespace
-
-void window_column(const ColumnSet& x, Index c, Index start, const double* w, Index n,
-                   double* dst, Index next) {
-    const Column& column = x[c];
-    switch (column.type) {
-        case SampleType::float32: window_typed<float>(column, start, w, n, dst); break;
-        case SampleType::float64: window_typed<double>(column, start, w, n, dst); break;
-        case SampleType::int16: window_typed<std::int16_t>(column, start, w, n, dst); break;
-        case SampleType::int32: window_typed<std::int32_t>(column, start, w, n, dst); break;
-    }
-    ask_for_block(x, c, start, n, next);
-}
-
-namespace {
-
 const BlockSums& block_sums() {
 #if ORVANE_VECTOR_COPIES
     switch (vector_copy()) {
@@ -160,6 +144,27 @@ const BlockSums& block_sums() {
 }
 
 }  // namespace
+
+void window_column(const ColumnSet& x, Index c, Index start, const double* w, Index n,
+                   double* dst, Index next) {
+    const Column& column = x[c];
+    // Samples side by side go through the copy's own vectors, which convert whole registers
+    // of samples at once; the compiler's vectors of window_block take floats apart half a
+    // register at a time.
+    const auto vector_window = block_sums().window_block;
+    if (column.stride == 1 && vector_window) {
+        vector_window(column, start, w, n, dst);
+        ask_for_block(x, c, start, n, next);
+        return;
+    }
+    switch (column.type) {
+        case SampleType::float32: window_typed<float>(column, start, w, n, dst); break;
+        case SampleType::float64: window_typed<double>(column, start, w, n, dst); break;
+        case SampleType::int16: window_typed<std::int16_t>(column, start, w, n, dst); break;
+        case SampleType::int32: window_typed<std::int32_t>(column, start, w, n, dst); break;
+    }
+    ask_for_block(x, c, start, n, next);
+}
 
 void add_power(const std::complex<double>* X, Index lines, double* acc) {
     block_sums().add_power(X, lines, acc);
