@@ -25,8 +25,9 @@ struct BlockSums {
                               double* const* dst, const double* w, Index n);
     // window_column's block of a column whose samples lie side by side (stride 1), in the
     // copy's vectors; null in the portable copy, whose window_block loops serve instead.
+    // With next >= 0 (a block inside the column) its samples are asked for along the way.
     void (*window_block)(const Column& column, Index start, const double* w, Index n,
-                         double* dst);
+                         double* dst, Index next);
 };
 
 extern const BlockSums BASELINE_BLOCK_SUMS;

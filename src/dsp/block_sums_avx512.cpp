@@ -42,8 +42,9 @@ void add_powers_window(const std::complex<double>* const* X, int count, Index li
 }
 
 ORVANE_AVX512_COPY
-void window_block(const Column& column, Index start, const double* w, Index n, double* dst) {
-    vector_sums::window_block<Eight>(column, start, w, n, dst);
+void window_block(const Column& column, Index start, const double* w, Index n, double* dst,
+                  Index next) {
+    vector_sums::window_block<Eight>(column, start, w, n, dst, next);
 }
 
 }  // namespace

@@ -200,10 +200,13 @@ ORVANE_AVX2_INLINE void window_at(const Read& read, const typename Read::Sample*
     store(dst + i, v);
 }
 
-// dst[i] = w[i] * the value of sample start + i of a column of stride 1, for i < n.
+// dst[i] = w[i] * the value of sample start + i of a column of stride 1, for i < n. With
+// next >= 0 the block of samples there is asked for a cache line at a time along the way:
+// spread out, the requests keep the loads' queue free, where all of them at once would
+// fill it.
 template <class V>
 ORVANE_AVX2_INLINE void window_block(const Column& column, Index start, const double* w, Index n,
-                                     double* dst) {
+                                     double* dst, Index next) {
     sample_vectors::visit_samples(column, [&](const auto& read, const auto* samples)
                                               __attribute__((always_inline, target("avx2"))) {
         // The pointers as locals: the stores, made through memcpy, could otherwise be taken
@@ -211,7 +214,15 @@ ORVANE_AVX2_INLINE void window_block(const Column& column, Index start, const do
         const auto* const src = samples + start;
         const double* const window = w;
         double* const to = dst;
+        constexpr Index LINE = 64 / sizeof(*samples);  // samples of a cache line
         Index i = 0;
+        if (next >= 0) {
+            const char* const ahead = reinterpret_cast<const char*>(samples + next);
+            for (; i + WIDTH<V> <= n; i += WIDTH<V>) {
+                if (i % LINE == 0) __builtin_prefetch(ahead + i * sizeof(*samples), 0, 2);
+                window_at<V>(read, src, window, i, to);
+            }
+        }
         for (; i + WIDTH<V> <= n; i += WIDTH<V>) window_at<V>(read, src, window, i, to);
         for (; i < n; ++i) to[i] = window[i] * read.one(src, i);
     });

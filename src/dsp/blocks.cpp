@@ -153,8 +153,7 @@ void window_column(const ColumnSet& x, Index c, Index start, const double* w, In
     // register at a time.
     const auto vector_window = block_sums().window_block;
     if (column.stride == 1 && vector_window) {
-        vector_window(column, start, w, n, dst);
-        ask_for_block(x, c, start, n, next);
+        vector_window(column, start, w, n, dst, next >= 0 && next + n <= x.rows() ? next : -1);
         return;
     }
     switch (column.type) {
