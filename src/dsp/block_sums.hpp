@@ -28,6 +28,10 @@ struct BlockSums {
     // With next >= 0 (a block inside the column) its samples are asked for along the way.
     void (*window_block)(const Column& column, Index start, const double* w, Index n,
                          double* dst, Index next);
+    // window_columns for two columns of one sample type whose samples lie side by side;
+    // null in the portable copy.
+    void (*window_pair)(const Column& a, const Column& b, Index start, const double* w,
+                        Index n, double* dst_a, double* dst_b, Index next);
 };
 
 extern const BlockSums BASELINE_BLOCK_SUMS;

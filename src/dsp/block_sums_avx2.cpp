@@ -48,12 +48,19 @@ void window_block(const Column& column, Index start, const double* w, Index n, d
     vector_sums::window_block<Four>(column, start, w, n, dst, next);
 }
 
+ORVANE_AVX2_COPY
+void window_pair(const Column& a, const Column& b, Index start, const double* w, Index n,
+                 double* dst_a, double* dst_b, Index next) {
+    vector_sums::window_pair<Four>(a, b, start, w, n, dst_a, dst_b, next);
+}
+
 }  // namespace
 }  // namespace avx2
 
 const BlockSums AVX2_BLOCK_SUMS{avx2::add_power, avx2::scaled_power,
                                 avx2::add_auto_cross_batch, avx2::reorder_sums,
-                                avx2::add_powers_window, avx2::window_block};
+                                avx2::add_powers_window, avx2::window_block,
+                                avx2::window_pair};
 
 }  // namespace dsp
 

@@ -47,12 +47,19 @@ void window_block(const Column& column, Index start, const double* w, Index n, d
     vector_sums::window_block<Eight>(column, start, w, n, dst, next);
 }
 
+ORVANE_AVX512_COPY
+void window_pair(const Column& a, const Column& b, Index start, const double* w, Index n,
+                 double* dst_a, double* dst_b, Index next) {
+    vector_sums::window_pair<Eight>(a, b, start, w, n, dst_a, dst_b, next);
+}
+
 }  // namespace
 }  // namespace avx512
 
 const BlockSums AVX512_BLOCK_SUMS{avx512::add_power, avx512::scaled_power,
                                   avx512::add_auto_cross_batch, avx512::reorder_sums,
-                                  avx512::add_powers_window, avx512::window_block};
+                                  avx512::add_powers_window, avx512::window_block,
+                                avx512::window_pair};
 
 }  // namespace dsp
 

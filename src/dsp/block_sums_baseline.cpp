@@ -77,6 +77,6 @@ void add_powers_window(const std::complex<double>* const* X, int count, Index li
 
 const BlockSums BASELINE_BLOCK_SUMS{baseline::add_power, baseline::scaled_power,
                                    baseline::add_auto_cross_batch, baseline::reorder_sums,
-                                   baseline::add_powers_window, nullptr};
+                                   baseline::add_powers_window, nullptr, nullptr};
 
 }  // namespace dsp

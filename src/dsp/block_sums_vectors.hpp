@@ -8,6 +8,7 @@
 // product rounded and then the sum, then added to its accumulator, block after block.
 
 #include <complex>
+#include <cstdint>
 
 #include "dsp/block_sums.hpp"
 #include "dsp/blocks.hpp"
@@ -226,6 +227,64 @@ ORVANE_AVX2_INLINE void window_block(const Column& column, Index start, const do
         for (; i + WIDTH<V> <= n; i += WIDTH<V>) window_at<V>(read, src, window, i, to);
         for (; i < n; ++i) to[i] = window[i] * read.one(src, i);
     });
+}
+
+// window_block of two columns whose samples are of type T, from one start: each V of the
+// window is loaded once for both.
+template <class V, class T>
+ORVANE_AVX2_INLINE void window_pair(const Column& a, const Column& b, Index start,
+                                    const double* w, Index n, double* dst_a, double* dst_b,
+                                    Index next) {
+    sample_vectors::visit_typed<T>(a, [&](const auto& read_a, const T* samples_a)
+                                          __attribute__((always_inline, target("avx2"))) {
+        sample_vectors::visit_typed<T>(b, [&](const auto& read_b, const T* samples_b)
+                                              __attribute__((always_inline, target("avx2"))) {
+            // Locals, as in window_block.
+            const T* const src_a = samples_a + start;
+            const T* const src_b = samples_b + start;
+            const double* const window = w;
+            double* const to_a = dst_a;
+            double* const to_b = dst_b;
+            constexpr Index LINE = 64 / sizeof(T);
+            const char* const ahead_a = reinterpret_cast<const char*>(samples_a + next);
+            const char* const ahead_b = reinterpret_cast<const char*>(samples_b + next);
+            Index i = 0;
+            for (; i + WIDTH<V> <= n; i += WIDTH<V>) {
+                if (next >= 0 && i % LINE == 0) {
+                    __builtin_prefetch(ahead_a + i * sizeof(T), 0, 2);
+                    __builtin_prefetch(ahead_b + i * sizeof(T), 0, 2);
+                }
+                V wi, va, vb;
+                load(wi, window + i);
+                read_a.template vector<V>(src_a + i, va);
+                read_b.template vector<V>(src_b + i, vb);
+                va = wi * va;
+                vb = wi * vb;
+                store(to_a + i, va);
+                store(to_b + i, vb);
+            }
+            for (; i < n; ++i) {
+                to_a[i] = window[i] * read_a.one(src_a, i);
+                to_b[i] = window[i] * read_b.one(src_b, i);
+            }
+        });
+    });
+}
+
+template <class V>
+ORVANE_AVX2_INLINE void window_pair(const Column& a, const Column& b, Index start,
+                                    const double* w, Index n, double* dst_a, double* dst_b,
+                                    Index next) {
+    switch (a.type) {
+        case SampleType::float32:
+            return window_pair<V, float>(a, b, start, w, n, dst_a, dst_b, next);
+        case SampleType::int16:
+            return window_pair<V, std::int16_t>(a, b, start, w, n, dst_a, dst_b, next);
+        case SampleType::int32:
+            return window_pair<V, std::int32_t>(a, b, start, w, n, dst_a, dst_b, next);
+        case SampleType::float64:
+            return window_pair<V, double>(a, b, start, w, n, dst_a, dst_b, next);
+    }
 }
 
 // add_powers_then_window for COUNT spectra and COUNT blocks of samples side by side: each

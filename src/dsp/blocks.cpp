@@ -165,6 +165,20 @@ void window_column(const ColumnSet& x, Index c, Index start, const double* w, In
     ask_for_block(x, c, start, n, next);
 }
 
+void window_columns(const ColumnSet& x, Index a, const ColumnSet& y, Index b, Index start,
+                    const double* w, Index n, double* dst_a, double* dst_b, Index next) {
+    const Column& ca = x[a];
+    const Column& cb = y[b];
+    const auto vector_pair = block_sums().window_pair;
+    if (vector_pair && ca.stride == 1 && cb.stride == 1 && ca.type == cb.type &&
+        x.rows() == y.rows()) {
+        vector_pair(ca, cb, start, w, n, dst_a, dst_b, next >= 0 && next + n <= x.rows() ? next : -1);
+        return;
+    }
+    window_column(x, a, start, w, n, dst_a, next);
+    window_column(y, b, start, w, n, dst_b, next);
+}
+
 void add_power(const std::complex<double>* X, Index lines, double* acc) {
     block_sums().add_power(X, lines, acc);
 }

@@ -41,6 +41,12 @@ void window_block(const std::int32_t* src, Index stride, double scale, double me
 void window_column(const ColumnSet& x, Index c, Index start, const double* w, Index n,
                    double* dst, Index next = -1);
 
+// window_column of column a of x and of column b of y, sets of as many rows, for the block
+// that begins at `start` in both, into dst_a and dst_b. Where both columns' samples are of
+// one type and lie side by side, the two go in one pass that reads the window once.
+void window_columns(const ColumnSet& x, Index a, const ColumnSet& y, Index b, Index start,
+                    const double* w, Index n, double* dst_a, double* dst_b, Index next = -1);
+
 // acc[k] += |X[k]|^2 for k < lines.
 void add_power(const std::complex<double>* X, Index lines, double* acc);
 

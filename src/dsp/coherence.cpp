@@ -7,6 +7,7 @@
 #include "common/user_error.hpp"
 #include "dsp/blocks.hpp"
 #include "dsp/fft.hpp"
+#include "dsp/line_buffer.hpp"
 #include "dsp/spectral.hpp"
 
 namespace dsp {
@@ -48,23 +49,33 @@ CoherenceResult coherence(const ColumnSet& x, const ColumnSet& y, double fs, Ind
     auto next_start = [&](Index b) {
         return b + 2 < blocks ? starts[static_cast<size_t>(b + 2)] : Index{-1};
     };
+    // The reference's block and the first response's are windowed together, which reads
+    // the window once for both.
+    WindowedBlock windowed(2, nfft);
     for (Index first = 0; first < blocks; first += batch) {
         const int count = static_cast<int>(std::min<Index>(batch, blocks - first));
         for (int j = 0; j < count; ++j) {
             const Index b = first + j;
-            window_column(x, 0, starts[static_cast<size_t>(b)], w.data(), nfft, fft.input(),
-                          next_start(b));
-            fft.execute(j);
+            const Index s = starts[static_cast<size_t>(b)];
+            if (responses > 0) {
+                window_columns(x, 0, y, 0, s, w.data(), nfft, windowed.row(0), windowed.row(1),
+                               next_start(b));
+                fft.execute_from(windowed.row(1), batch + j);
+            } else {
+                window_column(x, 0, s, w.data(), nfft, windowed.row(0), next_start(b));
+            }
+            fft.execute_from(windowed.row(0), j);
         }
         // The reference's power is summed with the first response, in the same pass.
         if (responses == 0)
             for (int j = 0; j < count; ++j) add_power(X[j], lines, Gxx.data());
         for (Index n = 0; n < responses; ++n) {
-            for (int j = 0; j < count; ++j) {
+            // The first response's blocks were transformed with the reference's.
+            for (int j = 0; n > 0 && j < count; ++j) {
                 const Index b = first + j;
-                window_column(y, n, starts[static_cast<size_t>(b)], w.data(), nfft, fft.input(),
-                              next_start(b));
-                fft.execute(batch + j);
+                window_column(y, n, starts[static_cast<size_t>(b)], w.data(), nfft,
+                              windowed.row(1), next_start(b));
+                fft.execute_from(windowed.row(1), batch + j);
             }
             add_auto_cross_batch(X, Y, count, lines, n == 0 ? Gxx.data() : nullptr,
                                  Gyy.col(n).data(), Gxy_re.col(n).data(), Gxy_im.col(n).data());

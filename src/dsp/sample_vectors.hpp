@@ -111,26 +111,28 @@ struct CalibratedInteger {
     }
 };
 
+// f(reader, samples) for column c, whose samples are of type T, as stored or calibrated.
+template <class T, class F>
+ORVANE_AVX2_INLINE void visit_typed(const Column& c, F&& f) {
+    const T* p = static_cast<const T*>(c.data);
+    if (c.plain()) {
+        f(AsStored<T>{}, p);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        f(CalibratedFloating<T>{static_cast<T>(c.scale), c.mean}, p);
+    } else {
+        f(CalibratedInteger<T>{c.scale, c.mean}, p);
+    }
+}
+
 // f(reader, samples) with the reader of column c's type and calibration and its first
 // sample. Built, as f must be, for the vector unit of the copy that inlines it.
 template <class F>
 ORVANE_AVX2_INLINE void visit_samples(const Column& c, F&& f) {
-    auto typed = [&](auto* tag) __attribute__((always_inline, target("avx2"))) {
-        using T = std::remove_cv_t<std::remove_pointer_t<decltype(tag)>>;
-        const T* p = static_cast<const T*>(c.data);
-        if (c.plain()) {
-            f(AsStored<T>{}, p);
-        } else if constexpr (std::is_floating_point_v<T>) {
-            f(CalibratedFloating<T>{static_cast<T>(c.scale), c.mean}, p);
-        } else {
-            f(CalibratedInteger<T>{c.scale, c.mean}, p);
-        }
-    };
     switch (c.type) {
-        case SampleType::float32: typed(static_cast<const float*>(nullptr)); break;
-        case SampleType::int16: typed(static_cast<const std::int16_t*>(nullptr)); break;
-        case SampleType::int32: typed(static_cast<const std::int32_t*>(nullptr)); break;
-        case SampleType::float64: typed(static_cast<const double*>(nullptr)); break;
+        case SampleType::float32: visit_typed<float>(c, f); break;
+        case SampleType::int16: visit_typed<std::int16_t>(c, f); break;
+        case SampleType::int32: visit_typed<std::int32_t>(c, f); break;
+        case SampleType::float64: visit_typed<double>(c, f); break;
     }
 }
 

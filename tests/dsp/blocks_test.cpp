@@ -186,4 +186,65 @@ TEST(WindowColumn, Int32BlocksAreTheWindowTimesTheCalibratedValues) {
     check_window_column<std::int32_t>();
 }
 
+// Two columns windowed together give each column's own window_column block: both plain or
+// calibrated side by side (one pass), strided or of another type (one after the other),
+// with and without the next block asked for.
+template <class T>
+void check_window_columns() {
+    const Index n = 37;
+    std::vector<double> w(static_cast<size_t>(n));
+    for (Index i = 0; i < n; ++i) w[static_cast<size_t>(i)] = 0.75 - 0.02 * static_cast<double>(i);
+    struct Case {
+        const char* why;
+        Index stride_b;
+        double scale_a, mean_a, scale_b, mean_b;
+        Index next;
+    };
+    const Case cases[] = {
+        {"both as stored", 1, 1.0, 0.0, 1.0, 0.0, -1},
+        {"both as stored, the next block asked for", 1, 1.0, 0.0, 1.0, 0.0, 9},
+        {"one calibrated, one as stored", 1, 0.37, -12.5, 1.0, 0.0, 9},
+        {"both calibrated", 1, 2.5e3, 1.0 / 3.0, 0.37, 0.1, -1},
+        {"the second strided", 2, 0.37, 0.0, 1.0, 0.1, 9},
+    };
+    for (const Case& c : cases) {
+        const auto a = calibrated_samples<T>(n + 12, 1, c.scale_a, c.mean_a);
+        auto b = calibrated_samples<T>(n + 12, c.stride_b, c.scale_b, c.mean_b);
+        // Other samples than a's.
+        for (T& v : b.samples) v = static_cast<T>(v / 2);
+        const dsp::ColumnSet x(n + 12, {a.column}, true);
+        const dsp::ColumnSet y(n + 12, {b.column}, true);
+        std::vector<double> block_a(static_cast<size_t>(n)), block_b(static_cast<size_t>(n));
+        dsp::window_columns(x, 0, y, 0, 5, w.data(), n, block_a.data(), block_b.data(), c.next);
+        for (Index i = 0; i < n; ++i) {
+            const double wi = w[static_cast<size_t>(i)];
+            ASSERT_EQ(block_a[static_cast<size_t>(i)], rounded_product(wi, a.value(5 + i)))
+                << c.why << ", first column, sample " << i;
+            ASSERT_EQ(block_b[static_cast<size_t>(i)], rounded_product(wi, b.value(5 + i)))
+                << c.why << ", second column, sample " << i;
+        }
+    }
+}
+
+TEST(WindowColumns, FloatPairsAreEachColumnsOwnBlock) { check_window_columns<float>(); }
+TEST(WindowColumns, DoublePairsAreEachColumnsOwnBlock) { check_window_columns<double>(); }
+TEST(WindowColumns, Int16PairsAreEachColumnsOwnBlock) { check_window_columns<std::int16_t>(); }
+TEST(WindowColumns, Int32PairsAreEachColumnsOwnBlock) { check_window_columns<std::int32_t>(); }
+
+// Columns of different sample types go one after the other, each as window_column has it.
+TEST(WindowColumns, ColumnsOfTwoTypesAreEachColumnsOwnBlock) {
+    const Index n = 21;
+    std::vector<double> w(static_cast<size_t>(n), 0.5);
+    const auto a = calibrated_samples<float>(n + 5, 1, 0.37, 0.25);
+    const auto b = calibrated_samples<std::int16_t>(n + 5, 1, 3.0, -1.0);
+    const dsp::ColumnSet x(n + 5, {a.column}, true);
+    const dsp::ColumnSet y(n + 5, {b.column}, true);
+    std::vector<double> block_a(static_cast<size_t>(n)), block_b(static_cast<size_t>(n));
+    dsp::window_columns(x, 0, y, 0, 5, w.data(), n, block_a.data(), block_b.data());
+    for (Index i = 0; i < n; ++i) {
+        ASSERT_EQ(block_a[static_cast<size_t>(i)], rounded_product(0.5, a.value(5 + i))) << i;
+        ASSERT_EQ(block_b[static_cast<size_t>(i)], rounded_product(0.5, b.value(5 + i))) << i;
+    }
+}
+
 }  // namespace
