@@ -53,17 +53,30 @@ void RealFft::execute(int slot) {
                          reinterpret_cast<fftw_complex*>(out_[static_cast<size_t>(slot)]));
 }
 
-const std::complex<double>* RealFft::execute_from(const double* in, int slot) {
+bool RealFft::aligned_as_planned(const void* p) const {
     // FFTW's new-array execute needs the alignment the plan was made with; a cache line
-    // boundary meets that of every instruction set it uses. An out-of-place real plan
-    // leaves its input as it was, so the cast is only for FFTW's signature.
-    double* input = const_cast<double*>(in);
-    if (reinterpret_cast<std::uintptr_t>(in) % 64 != 0 ||
-        fftw_alignment_of(input) != fftw_alignment_of(in_))
+    // boundary meets that of every instruction set it uses.
+    double* values = static_cast<double*>(const_cast<void*>(p));
+    return reinterpret_cast<std::uintptr_t>(p) % 64 == 0 &&
+           fftw_alignment_of(values) == fftw_alignment_of(in_);
+}
+
+const std::complex<double>* RealFft::execute_from(const double* in, int slot) {
+    if (!aligned_as_planned(in))
         throw std::invalid_argument("RealFft::execute_from: input not on a 64-byte boundary");
     std::complex<double>* out = out_[static_cast<size_t>(slot)];
-    fftw_execute_dft_r2c(static_cast<fftw_plan>(plan_), input, reinterpret_cast<fftw_complex*>(out));
+    // An out-of-place real plan leaves its input as it was, so the cast is only for FFTW's
+    // signature.
+    fftw_execute_dft_r2c(static_cast<fftw_plan>(plan_), const_cast<double*>(in),
+                         reinterpret_cast<fftw_complex*>(out));
     return out;
+}
+
+void RealFft::execute_into(const double* in, std::complex<double>* out) {
+    if (!aligned_as_planned(in) || !aligned_as_planned(out))
+        throw std::invalid_argument("RealFft::execute_into: a buffer not on a 64-byte boundary");
+    fftw_execute_dft_r2c(static_cast<fftw_plan>(plan_), const_cast<double*>(in),
+                         reinterpret_cast<fftw_complex*>(out));
 }
 
 }  // namespace dsp

@@ -40,8 +40,16 @@ public:
     // otherwise, and is left as it was. For work that lays out its windowed blocks itself.
     const std::complex<double>* execute_from(const double* in, int slot = 0);
 
+    // Transforms the n values at `in` into the lines() values at `out`, as execute_from
+    // does, but straight into a buffer of the caller's; both must lie on 64-byte boundaries
+    // (std::invalid_argument otherwise), and `in` is left as it was.
+    void execute_into(const double* in, std::complex<double>* out);
+
 private:
     void release();
+    // Whether p lies on a 64-byte boundary with the alignment FFTW sees in the plan's own
+    // buffers.
+    bool aligned_as_planned(const void* p) const;
 
     Index n_;
     double* in_ = nullptr;

@@ -233,16 +233,24 @@ CrossSpectra cross_spectra(const ColumnSet& z, double fs, Index nfft, double ove
     WindowedBlock block(C, nfft);
     const BlockGather gather(z);
 
+    // Each spectrum goes into its place in the batch by a copy: on the processors with
+    // AVX-512 this was tuned on, FFTW's scattered writes of its lines cost far more than one
+    // sequential copy where the batch is not in cache. On the processors with AVX2 only that
+    // were measured, the copy costs more than those writes, so FFTW writes into the batch.
+    const bool straight_into_batch = vector_copy() == VectorCopy::avx2;
     for (Index first = 0; first < navg; first += BATCH) {
         const Index blocks = std::min(BATCH, navg - first);
         for (Index b = 0; b < blocks; ++b) {
             const Index s = starts[static_cast<size_t>(first + b)];
             const Index next = first + b + 1 < navg ? starts[static_cast<size_t>(first + b + 1)] : -1;
             gather.window(s, next, w.data(), nfft, block);
-            // Into place by a copy: FFTW writes its lines in an order that costs far more
-            // than one sequential copy does where the batch is not in cache.
-            for (Index c = 0; c < C; ++c)
-                std::memcpy(acc.spectrum(b, c), fft.execute_from(block.row(c)), sizeof(Complex) * nf);
+            for (Index c = 0; c < C; ++c) {
+                if (straight_into_batch)
+                    fft.execute_into(block.row(c), acc.spectrum(b, c));
+                else
+                    std::memcpy(acc.spectrum(b, c), fft.execute_from(block.row(c)),
+                                sizeof(Complex) * nf);
+            }
         }
         acc.add_batch(blocks);
     }

@@ -67,6 +67,36 @@ TEST(RealFft, ExecuteFromRefusesAnInputOffACacheLineBoundary) {
     EXPECT_EQ(fft.execute_from(in.data)[0], std::complex<double>(16.0, 0.0));
 }
 
+// Into a buffer of the caller's: the same bits as into the plan's own output, and nothing
+// written beyond its lines; buffers off a cache line are refused.
+TEST(RealFft, ExecuteIntoGivesTheSameValuesAsTheOwnOutput) {
+    for (const Index n : {Index{2}, Index{7}, Index{64}, Index{4096}}) {
+        dsp::RealFft fft(n);
+        Aligned in(n);
+        for (Index t = 0; t < n; ++t)
+            in.data[t] = fft.input()[t] = std::sin(0.3 * static_cast<double>(t)) + 0.01;
+        fft.execute();
+        const Index lines = fft.lines();
+        Aligned out(2 * lines);
+        for (Index v = 0; v < 2 * lines + 8; ++v) out.data[v] = -7.0;
+        auto* spectrum = reinterpret_cast<std::complex<double>*>(out.data);
+        fft.execute_into(in.data, spectrum);
+        for (Index k = 0; k < lines; ++k)
+            EXPECT_EQ(std::memcmp(&spectrum[k], &fft.output()[k], sizeof(spectrum[k])), 0)
+                << "n " << n << " line " << k;
+        for (Index v = 2 * lines; v < 2 * lines + 8; ++v) EXPECT_EQ(out.data[v], -7.0) << "n " << n;
+        for (Index t = 0; t < n; ++t) EXPECT_EQ(in.data[t], fft.input()[t]);
+    }
+    dsp::RealFft fft(16);
+    Aligned in(16), out(18);
+    for (Index t = 0; t < 24; ++t) in.data[t] = 1.0;
+    auto* spectrum = reinterpret_cast<std::complex<double>*>(out.data);
+    EXPECT_THROW(fft.execute_into(in.data + 2, spectrum), std::invalid_argument);
+    EXPECT_THROW(fft.execute_into(in.data, spectrum + 1), std::invalid_argument);
+    fft.execute_into(in.data, spectrum);
+    EXPECT_EQ(spectrum[0], std::complex<double>(16.0, 0.0));
+}
+
 TEST(RealFft, RefusesBadSizesAsBadArguments) {
     struct Bad {
         Index n;
