@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,6 +21,14 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // The values of a vector read in place (the vector outlives the array).
 plot::CurveArray view(const std::vector<double>& v) { return plot::CurveArray::samples(nullptr, v.data(), v.size()); }
+
+// A random non-empty range [begin, end) whose ends are both drawn by `pick`.
+std::pair<std::size_t, std::size_t> randomRange(std::mt19937& rng, std::uniform_int_distribution<std::size_t>& pick) {
+    std::size_t a = pick(rng);
+    std::size_t b = pick(rng);
+    if (a > b) std::swap(a, b);
+    return {a, b + 1};
+}
 
 std::vector<double> ramp(std::size_t n, double step = 1.0) {
     std::vector<double> v(n);
@@ -50,10 +59,7 @@ TEST(CurvePyramid, ExtremesOfAnyRangeMatchAPlainScan) {
     const plot::CurvePyramid pyramid(view(v));
     std::uniform_int_distribution<std::size_t> pick(0, v.size() - 1);
     for (int trial = 0; trial < 300; ++trial) {
-        std::size_t a = pick(rng);
-        std::size_t b = pick(rng);
-        if (a > b) std::swap(a, b);
-        ++b;
+        const auto [a, b] = randomRange(rng, pick);
         const auto [lo, hi] = pyramid.extremes(a, b);
         const auto first = v.begin() + static_cast<std::ptrdiff_t>(a);
         const auto last = v.begin() + static_cast<std::ptrdiff_t>(b);
@@ -120,10 +126,7 @@ TEST(CurveScan, OnePassFindsWhatASampleBySampleCheckFinds) {
             // [1000, 1500) holds no non-finite sample.
             std::uniform_int_distribution<std::size_t> pick(1000, 1499);
             for (int trial = 0; trial < 100; ++trial) {
-                std::size_t a = pick(rng);
-                std::size_t b = pick(rng);
-                if (a > b) std::swap(a, b);
-                ++b;
+                const auto [a, b] = randomRange(rng, pick);
                 EXPECT_EQ(pyramid->extremes(a, b), alone.extremes(a, b)) << a << ".." << b;
             }
         }
@@ -182,10 +185,7 @@ TEST(CurveScan, SamplesScanAsTheirValuesAsDoubles) {
                     // [1000, 1900) holds only finite samples.
                     std::uniform_int_distribution<std::size_t> pick(1000, 1899);
                     for (int trial = 0; trial < 50; ++trial) {
-                        std::size_t lo = pick(rng);
-                        std::size_t hi = pick(rng);
-                        if (lo > hi) std::swap(lo, hi);
-                        ++hi;
+                        const auto [lo, hi] = randomRange(rng, pick);
                         ASSERT_EQ(fromSamples->extremes(lo, hi), fromDoubles->extremes(lo, hi)) << lo << ".." << hi;
                     }
                 }
