@@ -130,11 +130,7 @@ void MainWindow::update_title()
                    QStringLiteral(" - Orvane"));
 }
 
-void MainWindow::mark_dirty()
-{
-    dirty_ = true;
-    update_title();
-}
+void MainWindow::mark_dirty() { set_dirty(true); }
 
 void MainWindow::set_dirty(bool dirty)
 {

@@ -48,8 +48,7 @@ void MainWindow::show_session(files::Session&& session, std::optional<QString> p
     setCentralWidget(built.release());
     // Whatever the old page reported as it was hidden, the new session starts unchanged.
     path_ = std::move(path);
-    dirty_ = false;
-    update_title();
+    set_dirty(false);
 }
 
 bool MainWindow::open_session(const QString& path)
@@ -76,8 +75,7 @@ bool MainWindow::save_to(const QString& path)
         return false;
     }
     path_ = path;
-    dirty_ = false;
-    update_title();
+    set_dirty(false);
     return true;
 }
 
