@@ -9,10 +9,6 @@
 
 namespace app {
 
-namespace {
-
-}  // namespace
-
 void CaseMonitor::hold(std::exception_ptr failure)
 {
     if (!failure_) {
