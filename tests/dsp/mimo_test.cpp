@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <numbers>
 #include <span>
 #include <stdexcept>
@@ -13,12 +12,14 @@
 
 #include "dsp/mimo_support.hpp"
 #include "dsp/spectral.hpp"
+#include "support/same_bits.hpp"
 
 namespace {
 
 using namespace mimo_test;
 using dsp::ComplexLines;
 using Eigen::MatrixXd;
+using test_support::same_bits;
 
 using RowMajorF = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
@@ -150,12 +151,6 @@ ComplexLines plain_cross_spectra(const MatrixXd& z, double fs, Index nfft, doubl
         G[k] *= single ? scale : 2.0 * scale;
     }
     return G;
-}
-
-bool same_bits(const ComplexLines& a, const ComplexLines& b) {
-    return a.lines() == b.lines() && a.rows() == b.rows() && a.cols() == b.cols() &&
-           std::memcmp(a.data(), b.data(),
-                       sizeof(Complex) * static_cast<size_t>(a.lines() * a.rows() * a.cols())) == 0;
 }
 
 TEST(CrossSpectralMatrix, EveryChannelCountMatchesAPlainSumInEveryLayout) {

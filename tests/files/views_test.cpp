@@ -24,6 +24,7 @@
 #include "dsp/spectral.hpp"
 #include "dsp/tpa.hpp"
 #include "files/settings.hpp"
+#include "support/same_bits.hpp"
 #include "wav_fixtures.hpp"
 
 namespace {
@@ -32,25 +33,12 @@ using dsp::ColumnSet;
 using dsp::Index;
 using files::ChannelList;
 using files::Session;
+using test_support::same_bits;
 using testing_files::append_file;
 
 constexpr double FS = 1000.0;
 constexpr Index ROWS = 6000;
 constexpr Index NFFT = 256;
-
-// Every value of the two arrays has the same bits.
-template <class A, class B>
-bool same_bits(const A& a, const B& b) {
-    return a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), sizeof(*a.data()) * static_cast<size_t>(a.size())) == 0;
-}
-
-template <class S>
-bool same_bits(const dsp::LineArray<S>& a, const dsp::LineArray<S>& b) {
-    return a.lines() == b.lines() && a.rows() == b.rows() && a.cols() == b.cols() &&
-           std::memcmp(a.data(), b.data(),
-                       sizeof(S) * static_cast<size_t>(a.lines() * a.rows() * a.cols())) == 0;
-}
 
 // a.wav: float, a force of short hits (channel 0) and four responses; b.wav: double, three
 // responses; c.wav (float) and d.wav (double): nine channels each, enough to be windowed row
