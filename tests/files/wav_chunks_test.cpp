@@ -22,11 +22,8 @@ namespace {
 using testing_files::TempDir;
 using testing_files::write_text;
 
-std::string le(std::uint64_t v, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
+// The RIFF numbers, short for the many header fields spelled out below.
+constexpr auto le = &testing_files::little_endian;
 
 // One chunk: id, the size field as written (by default the payload's), the payload, its pad.
 std::string chunk(const std::string& id, const std::string& payload,

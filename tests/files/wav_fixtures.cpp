@@ -54,14 +54,16 @@ void write_text(const std::string& path, const std::string& text) {
     out << text;
 }
 
+std::string little_endian(std::uint64_t value, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return s;
+}
+
 namespace {
 
-void put_u32(std::string& s, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-void put_u64(std::string& s, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-}
+void put_u32(std::string& s, std::uint32_t v) { s += little_endian(v, 4); }
+void put_u64(std::string& s, std::uint64_t v) { s += little_endian(v, 8); }
 
 }  // namespace
 

@@ -40,6 +40,9 @@ std::vector<double> ramp(int frames, int channels);
 // Writes a text file.
 void write_text(const std::string& path, const std::string& text);
 
+// The `bytes` lowest bytes of `value`, lowest first, as RIFF headers store their numbers.
+std::string little_endian(std::uint64_t value, int bytes);
+
 // An RF64 header for 16-bit PCM whose data chunk holds `data_bytes`; the file is then
 // extended (sparsely) to hold them, so libsndfile sees a genuine recording of that size.
 // Throws where the file system cannot make such a file.
