@@ -150,11 +150,15 @@ struct Sizes {
     bool defined(std::uint64_t address) const { return address != undefined(); }
 };
 
-// The last four bytes of `bytes` are the checksum of the others.
+// The last four of the `size` bytes at `bytes` are the checksum of the others.
+void require_checksum(const Byte* bytes, std::uint64_t size, const char* what) {
+    require(size >= 4, what);
+    Cursor stored(bytes + size - 4, 4);
+    if (stored.number(4) != hdf5_format::lookup3(bytes, size - 4)) refuse(what);
+}
+
 void require_checksum(const Bytes& bytes, const char* what) {
-    require(bytes.size() >= 4, what);
-    Cursor stored(bytes.data() + bytes.size() - 4, 4);
-    if (stored.number(4) != hdf5_format::lookup3(bytes.data(), bytes.size() - 4)) refuse(what);
+    require_checksum(bytes.data(), bytes.size(), what);
 }
 
 std::uint64_t bits_of(std::uint64_t n) {  // floor(log2(n)) for n > 0
@@ -1198,10 +1202,13 @@ private:
         require(c.signature(depth == 0 ? "BTLF" : "BTIN") && c.byte() == 0 && c.byte() == t.type,
                 "a bad B-tree node");
         Cursor body = c.take(records * t.record_size);
+        // The checksum follows the node's records (and in an inner node its children); the
+        // rest of the node is unused.
+        const auto require_node_checksum = [&] {
+            require_checksum(node.data(), c.at() + 4, "a B-tree node of the wrong checksum");
+        };
         if (depth == 0) {
-            require_checksum(
-                Bytes(node.begin(), node.begin() + static_cast<std::ptrdiff_t>(c.at() + 4)),
-                "a B-tree node of the wrong checksum");
+            require_node_checksum();
             for (std::uint64_t i = 0; i < records; ++i) visit(body.take(t.record_size));
             return records;
         }
@@ -1216,9 +1223,7 @@ private:
             child.total = depth > 1 ? c.number(t.total_bytes[depth - 1]) : child.records;
             children.push_back(child);
         }
-        require_checksum(
-            Bytes(node.begin(), node.begin() + static_cast<std::ptrdiff_t>(c.at() + 4)),
-            "a B-tree node of the wrong checksum");
+        require_node_checksum();
         std::uint64_t total = records;
         for (std::uint64_t i = 0; i <= records; ++i) {
             const std::uint64_t found =
