@@ -10,6 +10,7 @@
 #include "common/user_error.hpp"
 #include "dsp/metrics.hpp"
 #include "pages/channel_signals.hpp"
+#include "pages/shared_values.hpp"
 
 namespace pages {
 
@@ -26,13 +27,6 @@ std::string naming_the_reference(std::string text, const std::string& name) {
     return text;
 }
 
-// An array of a cached result, shared with it, nothing copied.
-plot::SharedArray shared_with(const std::shared_ptr<const dsp::CoherenceResult>& result,
-                              const double* values, Eigen::Index count) {
-    return plot::SharedArray(std::shared_ptr<const double>(result, values),
-                             static_cast<std::size_t>(count));
-}
-
 gui::CurveRecord coherence_curve(const CoherencePair& pair, std::string name,
                                  const std::shared_ptr<const dsp::CoherenceResult>& result) {
     gui::CurveRecord curve;
@@ -40,8 +34,8 @@ gui::CurveRecord coherence_curve(const CoherencePair& pair, std::string name,
     curve.name = std::move(name);
     curve.extra["input"] = pair.input;
     curve.extra["output"] = pair.output;
-    curve.x = shared_with(result, result->f.data(), result->f.size());
-    curve.y = shared_with(result, result->C.col(0).data(), result->C.rows());
+    curve.x = shared_values(result, result->f);
+    curve.y = shared_values(result, result->C.col(0).data(), result->C.rows());
     return curve;
 }
 

@@ -13,6 +13,7 @@
 #include "dsp/metrics.hpp"
 #include "pages/axis_names.hpp"
 #include "pages/channel_signals.hpp"
+#include "pages/shared_values.hpp"
 
 namespace pages {
 
@@ -29,8 +30,6 @@ Computed computed(const files::Session& session, ResultCache& cache, const Solve
     ContributionRows rows = contribution_rows(session, *solution);
     return {std::move(solution), std::move(rows)};
 }
-
-std::vector<double> values_of(const Eigen::VectorXd& v) { return {v.data(), v.data() + v.size()}; }
 
 }  // namespace
 
@@ -54,7 +53,7 @@ std::shared_ptr<const gui::ImageRecord> contribution_image(const ContributionRow
     auto image = std::make_shared<gui::ImageRecord>();
     image->channel = rows.k;
     image->name = output.name;
-    image->x = plot::SharedArray::fromVector(values_of(rows.f));
+    image->x = copied_values(rows.f);
     image->y = plot::SharedArray::fromVector(std::move(y));
     image->z = plot::SharedArray::fromVector(std::move(z));
     image->rows = std::move(names);

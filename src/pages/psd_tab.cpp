@@ -10,17 +10,11 @@
 #include "dsp/levels.hpp"
 #include "pages/axis_names.hpp"
 #include "pages/channel_signals.hpp"
+#include "pages/shared_values.hpp"
 
 namespace pages {
 
 namespace {
-
-// An array shared with the value that owns it, nothing copied.
-template <class Owner>
-plot::SharedArray shared_values(std::shared_ptr<const Owner> owner, const Eigen::VectorXd& v) {
-    return plot::SharedArray(std::shared_ptr<const double>(std::move(owner), v.data()),
-                             static_cast<std::size_t>(v.size()));
-}
 
 gui::CurveRecord psd_curve(int index, const files::ChannelRecord& c,
                            const std::shared_ptr<const dsp::PsdResult>& psd, bool db) {

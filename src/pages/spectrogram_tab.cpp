@@ -11,14 +11,11 @@
 #include "pages/axis_names.hpp"
 #include "pages/channel_signals.hpp"
 #include "pages/range_tables.hpp"
+#include "pages/shared_values.hpp"
 
 namespace pages {
 
 namespace {
-
-plot::SharedArray copy_of(const Eigen::VectorXd& v) {
-    return plot::SharedArray::fromVector(std::vector<double>(v.data(), v.data() + v.size()));
-}
 
 // The image's levels for a channel scaled by `cal` and `ref`, with their extent, into `image`:
 // those of the previous draw when it was made from the same entry with the same scaling and is
@@ -68,8 +65,9 @@ SpectrogramTab spectrogram_tab(const files::Session& session, ResultCache& cache
         auto image = std::make_shared<gui::ImageRecord>();
         image->channel = k;
         image->name = c.name;
-        image->x = copy_of(entry->result.t);
-        image->y = copy_of(entry->result.f);
+        // Copies: shared, they would keep the whole cached spectrogram alive with the image.
+        image->x = copied_values(entry->result.t);
+        image->y = copied_values(entry->result.f);
         put_levels(entry, c.cal, c.ref, previous, *image);
         tab.drawn = {image, entry, c.cal, c.ref};
         tab.image = std::move(image);
