@@ -16,6 +16,11 @@ inline const files::ChannelRecord& channel_record(const files::Session& session,
     return session.channels[static_cast<std::size_t>(index)];
 }
 
+// The record of the file that holds channel `index`.
+inline const files::FileRecord& file_record(const files::Session& session, int index) {
+    return session.files[static_cast<std::size_t>(channel_record(session, index).file)];
+}
+
 // The indices of the channels whose `show` is true, in channel order.
 std::vector<int> shown(const files::Session& session);
 

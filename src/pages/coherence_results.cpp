@@ -17,7 +17,7 @@ namespace {
 using GroupKey = std::pair<int, dsp::Index>;
 
 dsp::Index length_of(const files::Session& session, int k) {
-    return session.files[static_cast<std::size_t>(channel_record(session, k).file)].x.rows();
+    return file_record(session, k).x.rows();
 }
 
 dsp::CoherenceResult computed(const files::Session& session, int ref,

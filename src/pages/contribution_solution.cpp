@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "files/settings.hpp"
+#include "pages/channel_signals.hpp"
 
 namespace pages {
 
@@ -28,8 +29,7 @@ dsp::ColumnSet column_range(const dsp::ColumnSet& set, dsp::Index first, dsp::In
 
 double sample_rate_of(const files::Session& session, int index)
 {
-    const files::ChannelRecord& channel = session.channels[static_cast<std::size_t>(index)];
-    return session.files[static_cast<std::size_t>(channel.file)].fs;
+    return file_record(session, index).fs;
 }
 
 }  // namespace pages

@@ -42,8 +42,7 @@ std::string out_of_memory(const files::Session& session, int index,
             return spectrogram_memory_message(
                 spectrogram_memory(entry->result.f.size(), entry->result.t.size()).least);
         const BlockSettings settings = block_settings(session);
-        const files::ChannelRecord& c = channel_record(session, index);
-        const dsp::Index rows = session.files[static_cast<std::size_t>(c.file)].x.rows();
+        const dsp::Index rows = file_record(session, index).x.rows();
         return spectrogram_memory_message(
             spectrogram_memory(rows, settings.nfft, settings.overlap).least);
     } catch (const common::UserError& e) {

@@ -35,7 +35,7 @@ TimeTab time_tab(const files::Session& session)
     tab.curves.reserve(channels.size());
     for (const int k : channels) {
         const files::ChannelRecord& c = channel_record(session, k);
-        const files::FileRecord& file = session.files[static_cast<std::size_t>(c.file)];
+        const files::FileRecord& file = file_record(session, k);
         gui::CurveRecord curve;
         curve.channel = k;
         curve.name = c.name;
