@@ -10,6 +10,7 @@
 #include "common/user_error.hpp"
 #include "dsp/metrics.hpp"
 #include "pages/channel_signals.hpp"
+#include "pages/page_texts.hpp"
 #include "pages/shared_values.hpp"
 
 namespace pages {
@@ -59,8 +60,7 @@ std::optional<int> channel_of(const files::Session& session, const gui::CurveRec
 }  // namespace
 
 std::string averages_note(const dsp::CoherenceResult& result) {
-    return std::to_string(result.navg) + " averages, Δf = " + common::format_g(result.f[1], 4) +
-           " Hz. Unrelated signals still show about " +
+    return averages_text(result.navg, result.f[1]) + ". Unrelated signals still show about " +
            common::format_g(1.0 / static_cast<double>(result.navg), 2) + " or more.";
 }
 

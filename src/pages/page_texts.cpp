@@ -30,6 +30,11 @@ std::string file_line(const files::FileRecord& file)
            common::format_g(file.fs) + " Hz, " + common::format_f(seconds, 2) + " s";
 }
 
+std::string averages_text(dsp::Index navg, double df)
+{
+    return std::to_string(navg) + " averages, Δf = " + common::format_g(df, 4) + " Hz";
+}
+
 int overlap_percent(double fraction)
 {
     const double percent = common::round_half_even(fraction * 100.0);

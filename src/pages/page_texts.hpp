@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/signal.hpp"
 #include "files/session.hpp"
 
 namespace pages {
@@ -18,6 +19,10 @@ std::string notes_text(const std::vector<std::string>& notes);
 // A file's line in its file list: name, three blanks, "N ch, ", the sample rate in "g",
 // " Hz, ", the duration in s with two decimals and " s".
 std::string file_line(const files::FileRecord& file);
+
+// An estimate's averages and line spacing: "N averages, Δf = " and `df` formatted ".4g" with
+// " Hz" (no full stop).
+std::string averages_text(dsp::Index navg, double df);
 
 // The whole percentage the overlap box shows for a stored fraction: the fraction times 100,
 // rounded half to even, bounded to the box's 0 to 95 (NaN shows 0).

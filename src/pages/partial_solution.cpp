@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/format.hpp"
+#include "pages/page_texts.hpp"
 
 namespace pages {
 
@@ -27,8 +27,7 @@ std::shared_ptr<const PartialSolution> solve_partial(const files::Session& sessi
 
 std::vector<std::string> partial_quality_notes(const dsp::Contributions& record)
 {
-    return {std::to_string(record.navg) + " averages, Δf = " + common::format_g(record.f[1], 4) +
-            " Hz."};
+    return {averages_text(record.navg, record.f[1]) + "."};
 }
 
 }  // namespace pages

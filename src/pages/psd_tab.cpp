@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/format.hpp"
 #include "common/tuple_text.hpp"
 #include "dsp/levels.hpp"
 #include "pages/axis_names.hpp"
 #include "pages/channel_signals.hpp"
+#include "pages/page_texts.hpp"
 #include "pages/shared_values.hpp"
 
 namespace pages {
@@ -39,8 +39,7 @@ gui::CurveRecord psd_curve(int index, const files::ChannelRecord& c,
 }
 
 std::string averages_note(const files::ChannelRecord& c, const dsp::PsdResult& psd) {
-    return c.name + ": " + std::to_string(psd.navg) + " averages, Δf = " +
-           common::format_g(psd.f[1], 4) + " Hz";
+    return c.name + ": " + averages_text(psd.navg, psd.f[1]);
 }
 
 }  // namespace

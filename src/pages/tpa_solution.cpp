@@ -12,6 +12,7 @@
 #include "dsp/mimo.hpp"
 #include "files/settings.hpp"
 #include "files/tpa_tests.hpp"
+#include "pages/page_texts.hpp"
 
 namespace pages {
 
@@ -154,9 +155,8 @@ std::vector<std::string> tpa_quality_notes(const TpaRecord& record)
             worst = k;
         }
     }
-    std::vector<std::string> notes = {"Operation: " + std::to_string(record.navg_op) +
-                                      " averages, Δf = " + common::format_g(record.f[1], 4) +
-                                      " Hz. Condition number of the inversion: median " +
+    std::vector<std::string> notes = {"Operation: " + averages_text(record.navg_op, record.f[1]) +
+                                      ". Condition number of the inversion: median " +
                                       common::format_g(median_of(condition), 3) + ", highest " +
                                       common::format_g(condition[worst], 3) + " at " +
                                       common::format_g(record.f[worst], 5) + " Hz (1 is ideal)."};
