@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "pages/coherence_pairs.hpp"
 #include "pages/coherence_results.hpp"
 #include "session_fixture.hpp"
+#include "support/same_bits.hpp"
 
 namespace {
 
@@ -206,10 +206,8 @@ TEST(CoherenceTab, TheViewIdFollowsTheLogarithmicAxis) {
 }
 
 bool same_coherence(const dsp::CoherenceResult& a, const dsp::CoherenceResult& b) {
-    return a.navg == b.navg && a.C.cols() == 1 && b.C.cols() == 1 && a.f.size() == b.f.size() &&
-           a.C.rows() == b.C.rows() &&
-           std::memcmp(a.f.data(), b.f.data(), sizeof(double) * a.f.size()) == 0 &&
-           std::memcmp(a.C.data(), b.C.data(), sizeof(double) * a.C.size()) == 0;
+    return a.navg == b.navg && a.C.cols() == 1 && b.C.cols() == 1 &&
+           test_support::same_bits(a.f, b.f) && test_support::same_bits(a.C, b.C);
 }
 
 TEST(CoherenceResults, EqualOneCallPerPairToTheLastBitWithOneCallPerInput) {

@@ -6,7 +6,6 @@
 // with the views they read by default.
 
 #include <cmath>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <random>
@@ -18,6 +17,7 @@
 #include "files/session.hpp"
 #include "files/settings.hpp"
 #include "pages/contribution_solution.hpp"
+#include "support/same_bits.hpp"
 
 namespace contribution_testing {
 
@@ -155,21 +155,7 @@ inline files::Session tpa_session(const TpaSpec& spec = {})
     return s;
 }
 
-// Every value of both arrays has the same bits.
-template <class A>
-bool same_bits(const A& a, const A& b)
-{
-    return a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), sizeof(*a.data()) * static_cast<size_t>(a.size())) == 0;
-}
-
-template <class S>
-bool same_bits(const dsp::LineArray<S>& a, const dsp::LineArray<S>& b)
-{
-    const auto size = static_cast<size_t>(a.lines() * a.rows() * a.cols());
-    return a.lines() == b.lines() && a.rows() == b.rows() && a.cols() == b.cols() &&
-           std::memcmp(a.data(), b.data(), sizeof(S) * size) == 0;
-}
+using test_support::same_bits;
 
 // A reader that hands out signal_matrix copies (kept while the reader lives) instead of views.
 class MatrixReader {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "files/settings.hpp"
 #include "session_fixture.hpp"
+#include "support/same_bits.hpp"
 #include "support/user_error_text.hpp"
 
 namespace {
@@ -18,6 +18,7 @@ using pages_testing::counted_psd;
 using pages_testing::counted_spectrogram;
 using pages_testing::noise_file;
 using pages_testing::session_with;
+using test_support::same_bits;
 using test_support::user_error_of;
 
 constexpr double FS = 1000.0;
@@ -28,12 +29,6 @@ files::Session two_files() {
         {noise_file("a.wav", FS, 4000, 3, 11), noise_file("b.wav", FS, 4000, 2, 12, true)});
     files::set_setting(s.settings, files::NFFT, 256);
     return s;
-}
-
-template <class A, class B>
-bool same_bits(const A& a, const B& b) {
-    return a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), sizeof(double) * static_cast<size_t>(a.size())) == 0;
 }
 
 bool same_psd(const dsp::PsdResult& a, const dsp::PsdResult& b) {
