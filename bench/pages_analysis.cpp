@@ -22,6 +22,7 @@
 #include "bench_application.hpp"
 #include "bench_memory.hpp"
 #include "kernel_copy_label.hpp"
+#include "pages_recording.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -48,44 +49,26 @@ namespace {
 using bench_support::application;
 using files::Index;
 
-constexpr double FS = 48000.0;
-constexpr Index SAMPLES = 600 * 48000;
-constexpr int NFFT = 4096;
+using bench_support::FS;
+using bench_support::NFFT;
+using bench_support::SAMPLES;
+
 constexpr double OVERLAP = 0.5;
 constexpr int SPECTROGRAM_TAB = 2;
 
-// `channels` columns of uniform values in (-0.5, 0.5) from a plain linear congruential
-// sequence: what the samples are does not change what the analyses cost.
-files::FileRecord recording(Index channels)
-{
-    files::FloatMatrix x(SAMPLES, channels);
-    std::uint64_t state = 20240612;
-    float* data = x.data();
-    for (Index i = 0; i < x.size(); ++i) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        data[i] = static_cast<float>(static_cast<double>(state >> 11) * 0x1.0p-53 - 0.5);
-    }
-    return {"rec.wav", "/recordings/rec.wav", FS, files::Samples(std::move(x)), ""};
-}
-
 files::Session session_of(const std::string& type, Index channels)
 {
-    files::Session session = files::new_session(type);
-    session.files.push_back(recording(channels));
-    for (Index c = 0; c < channels; ++c) {
-        files::ChannelRecord ch;
-        ch.file = 0;
-        ch.column = static_cast<int>(c);
-        ch.name = "rec ch" + std::to_string(c + 1);
-        ch.type = type == "coherence" ? (c == 0 ? "Input" : "Output") : "Not labelled";
-        if (type == "spectral") {
+    files::Session session = bench_support::one_recording_session(
+        type, bench_support::uniform_samples(channels, 20240612), [&](int c) {
+            return type == "coherence" ? (c == 0 ? "Input" : "Output") : "Not labelled";
+        });
+    if (type == "spectral") {
+        for (files::ChannelRecord& ch : session.channels) {
             ch.unit = "Pa";
             ch.ref = 2e-05;
             ch.cal = 0.37;
         }
-        session.channels.push_back(ch);
     }
-    files::set_setting(session.settings, files::NFFT, NFFT);
     files::set_setting(session.settings, files::OVERLAP, OVERLAP);
     return session;
 }

@@ -14,6 +14,7 @@
 #include "bench_application.hpp"
 #include "bench_memory.hpp"
 #include "kernel_copy_label.hpp"
+#include "pages_recording.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -33,40 +34,29 @@ namespace {
 
 using files::Index;
 
-constexpr double FS = 48000.0;
-constexpr Index SAMPLES = 600 * 48000;
+using bench_support::FS;
+using bench_support::NFFT;
+using bench_support::SAMPLES;
+
 constexpr Index INPUTS = 7;
 constexpr Index CHANNELS = INPUTS + 1;
-constexpr int NFFT = 4096;
 constexpr int OUTPUT = 7;
 
 files::Session recording()
 {
     files::FloatMatrix x(SAMPLES, CHANNELS);
-    // Uniform values in (-0.5, 0.5) from a plain linear congruential sequence, the output a
-    // mix of the inputs: what the samples are does not change what the analysis costs.
+    // The inputs uniform, the output a mix of them.
     std::uint64_t state = 20240611;
     for (Index r = 0; r < SAMPLES; ++r) {
         float output = 0.0f;
         for (Index c = 0; c < INPUTS; ++c) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            x(r, c) = static_cast<float>(static_cast<double>(state >> 11) * 0x1.0p-53 - 0.5);
+            x(r, c) = bench_support::next_uniform(state);
             output += 0.1f * static_cast<float>(c + 1) * x(r, c);
         }
         x(r, INPUTS) = output;
     }
-    files::Session session = files::new_session("partial");
-    session.files.push_back(
-        {"rec.wav", "/recordings/rec.wav", FS, files::Samples(std::move(x)), ""});
-    for (int c = 0; c < CHANNELS; ++c) {
-        files::ChannelRecord channel;
-        channel.file = 0;
-        channel.column = c;
-        channel.name = "rec ch" + std::to_string(c + 1);
-        channel.type = c < INPUTS ? "Input" : "Output";
-        session.channels.push_back(channel);
-    }
-    files::set_setting(session.settings, files::NFFT, NFFT);
+    files::Session session = bench_support::one_recording_session(
+        "partial", std::move(x), [](int c) { return c < INPUTS ? "Input" : "Output"; });
     files::set_setting(session.settings, files::OUTPUT_CHANNEL, OUTPUT);
     return session;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The recording the page benchmarks measure: one 10-minute file of 8 channels of 48 kHz float32
 // samples (920 MB), analysed with nfft 4096, overlap 0.5 and "hann", shown on a session page
-// laid out at the main window's size. Built once per program.
+// laid out at the main window's size. Built once per program. The other page benchmarks make
+// their recordings of the same length and rate with the same pieces.
 
 #include <QImage>
 
@@ -9,8 +10,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bench_application.hpp"
 #include "files/session.hpp"
@@ -26,30 +29,48 @@ inline constexpr files::Index SAMPLES = 600 * 48000;
 inline constexpr files::Index CHANNELS = 8;
 inline constexpr int NFFT = 4096;
 
-inline files::Session recording_session()
+// The next value of a plain linear congruential sequence, uniform in (-0.5, 0.5): what the
+// samples are does not change what an analysis or a curve costs, and making them stays quick.
+inline float next_uniform(std::uint64_t& state)
 {
-    files::FloatMatrix x(SAMPLES, CHANNELS);
-    // Uniform values in (-0.5, 0.5) from a plain linear congruential sequence: what the samples
-    // are does not change what a PSD or a curve costs, and making them stays quick.
-    std::uint64_t state = 20240611;
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<float>(static_cast<double>(state >> 11) * 0x1.0p-53 - 0.5);
+}
+
+// SAMPLES rows of `channels` such values, the sequence started at `seed`, in storage order.
+inline files::FloatMatrix uniform_samples(files::Index channels, std::uint64_t seed)
+{
+    files::FloatMatrix x(SAMPLES, channels);
     float* data = x.data();
-    for (files::Index i = 0; i < x.size(); ++i) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        data[i] = static_cast<float>(static_cast<double>(state >> 11) * 0x1.0p-53 - 0.5);
-    }
-    files::Session session = files::new_session("spectral");
+    for (files::Index i = 0; i < x.size(); ++i) data[i] = next_uniform(seed);
+    return x;
+}
+
+// A session of `type` whose one file "rec.wav" at FS holds `x`, its channels "rec ch1", ...
+// typed by `type_of` (given the column), with nfft NFFT.
+inline files::Session one_recording_session(const std::string& type, files::FloatMatrix x,
+                                            const std::function<std::string(int)>& type_of)
+{
+    const auto channels = static_cast<int>(x.cols());
+    files::Session session = files::new_session(type);
     session.files.push_back(
         {"rec.wav", "/recordings/rec.wav", FS, files::Samples(std::move(x)), ""});
-    for (int c = 0; c < CHANNELS; ++c) {
+    for (int c = 0; c < channels; ++c) {
         files::ChannelRecord ch;
         ch.file = 0;
         ch.column = c;
         ch.name = "rec ch" + std::to_string(c + 1);
-        ch.type = "Not labelled";
+        ch.type = type_of(c);
         session.channels.push_back(ch);
     }
     files::set_setting(session.settings, files::NFFT, NFFT);
     return session;
+}
+
+inline files::Session recording_session()
+{
+    return one_recording_session("spectral", uniform_samples(CHANNELS, 20240611),
+                                 [](int) { return "Not labelled"; });
 }
 
 // The page of that session, built (its PSD tab drawn once) and laid out as the main window
