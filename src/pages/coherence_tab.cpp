@@ -11,6 +11,7 @@
 #include "dsp/metrics.hpp"
 #include "pages/channel_signals.hpp"
 #include "pages/page_texts.hpp"
+#include "pages/range_tables.hpp"
 #include "pages/shared_values.hpp"
 
 namespace pages {
@@ -118,9 +119,8 @@ CoherenceTab coherence_tab(const files::Session& session, ResultCache& cache,
 gui::RangeTable coherence_table(const files::Session& session, ResultCache& cache,
                                 std::span<const gui::CurveRecord> curves, double f1, double f2,
                                 const Coherence& function) {
-    gui::RangeTable table;
-    table.columns.assign(COHERENCE_TABLE_COLUMNS.begin(), COHERENCE_TABLE_COLUMNS.end());
-    const std::string range = common::format_g(f1, 5) + " to " + common::format_g(f2, 5) + " Hz";
+    gui::RangeTable table = empty_table(COHERENCE_TABLE_COLUMNS);
+    const std::string range = band_range(f1, f2);
     const auto f3 = [](double v) { return common::format_f(v, 3); };
     const auto at = [](double f) { return common::format_g(f, 5) + " Hz"; };
     for (const gui::CurveRecord& curve : curves) {

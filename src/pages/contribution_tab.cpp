@@ -13,6 +13,7 @@
 #include "dsp/metrics.hpp"
 #include "pages/axis_names.hpp"
 #include "pages/channel_signals.hpp"
+#include "pages/range_tables.hpp"
 #include "pages/shared_values.hpp"
 
 namespace pages {
@@ -102,8 +103,7 @@ ContributionTab contribution_tab(const files::Session& session, ResultCache& cac
 gui::RangeTable contribution_table(const files::Session& session, ResultCache& cache,
                                    const Solver& solve, double f1, double f2)
 {
-    gui::RangeTable table;
-    table.columns.assign(CONTRIBUTION_TABLE_COLUMNS.begin(), CONTRIBUTION_TABLE_COLUMNS.end());
+    gui::RangeTable table = empty_table(CONTRIBUTION_TABLE_COLUMNS);
     Computed result;
     try {
         result = computed(session, cache, solve);
@@ -115,7 +115,7 @@ gui::RangeTable contribution_table(const files::Session& session, ResultCache& c
         return table;
     }
     const files::ChannelRecord& output = channel_record(session, result.rows.k);
-    const std::string range = common::format_g(f1, 5) + " to " + common::format_g(f2, 5) + " Hz";
+    const std::string range = band_range(f1, f2);
     for (const ContributionRow& row : result.rows.rows) {
         const std::optional<dsp::BandMetrics> m =
             dsp::band_metrics(result.rows.f, row.density, f1, f2, output.ref);
@@ -123,8 +123,7 @@ gui::RangeTable contribution_table(const files::Session& session, ResultCache& c
             continue;
         }
         table.rows.push_back({row.name, range, common::format_g(m->rms, 4) + " " + output.unit,
-                              common::format_f(m->level_db, 2) + " dB re " +
-                                  common::format_g(output.ref) + " " + output.unit,
+                              level_cell(m->level_db, output),
                               common::format_g(m->peak_freq, 5) + " Hz"});
     }
     return table;

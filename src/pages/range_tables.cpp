@@ -12,21 +12,16 @@ namespace pages {
 
 namespace {
 
-template <std::size_t N>
-gui::RangeTable empty_table(const std::array<std::string_view, N>& columns) {
-    gui::RangeTable table;
-    table.columns.assign(columns.begin(), columns.end());
-    return table;
-}
-
 std::string g4(double value) { return common::format_g(value, 4); }
 std::string g5(double value) { return common::format_g(value, 5); }
+
+}  // namespace
+
+std::string band_range(double f1, double f2) { return g5(f1) + " to " + g5(f2) + " Hz"; }
 
 std::string level_cell(double level_db, const files::ChannelRecord& c) {
     return common::format_f(level_db, 2) + " dB re " + common::format_g(c.ref) + " " + c.unit;
 }
-
-}  // namespace
 
 gui::RangeTable time_table(const files::Session& session, double t1, double t2,
                            const std::vector<int>& indices) {
@@ -68,7 +63,7 @@ gui::RangeTable band_table(const files::Session& session, ResultCache& cache,
         return table;
     }
 
-    const std::string range = g5(f1) + " to " + g5(f2) + " Hz";
+    const std::string range = band_range(f1, f2);
     for (std::size_t i = 0; i < channels.size(); ++i) {
         if (!outcomes[i].psd) continue;
         const dsp::PsdResult& psd = *outcomes[i].psd;

@@ -6,7 +6,9 @@
 // for it, and a range outside every signal gives the column names alone.
 
 #include <array>
+#include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,18 @@ inline constexpr std::array<std::string_view, 6> TIME_TABLE_COLUMNS = {
     "Channel", "Range", "RMS", "Peak (absolute)", "Mean", "Level"};
 inline constexpr std::array<std::string_view, 7> BAND_TABLE_COLUMNS = {
     "Channel", "Range", "Band RMS", "Peak PSD", "Peak at", "Mean PSD", "Band level"};
+
+// The cells that every range table writes alike: a table of `columns` and no row; the "Range"
+// of a band, f1 and f2 formatted ".5g" with " to " between and " Hz"; a level, formatted ".2f",
+// with " dB re ", the channel's ref ("g") and its unit.
+template <std::size_t N>
+gui::RangeTable empty_table(const std::array<std::string_view, N>& columns) {
+    gui::RangeTable table;
+    table.columns.assign(columns.begin(), columns.end());
+    return table;
+}
+std::string band_range(double f1, double f2);
+std::string level_cell(double level_db, const files::ChannelRecord& c);
 
 // Time metrics from t1 to t2 (s, t1 <= t2) of the calibrated signals of the channels `indices`
 // (valid, in the order given), read in place from the session's samples: RMS, absolute peak
