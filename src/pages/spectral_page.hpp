@@ -1,4 +1,6 @@
 #pragma once
+// Spectral session page: adds the spectrogram to the shared page.
+//
 // The page of a spectral session: the shared page with a third tab, "Spectrogram", showing the
 // spectrogram of one chosen channel as an image, and the channel box "Spectrogram of" in the
 // settings form that chooses it (the setting `spectrogram_channel`). It opens on the PSD tab.
