@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "app/selftest.hpp"
+#include "app/selftest_hooks.hpp"
 #include "common/user_error.hpp"
+#include "files/settings.hpp"
 #include "selftest_pages.hpp"
 
 namespace {
@@ -250,6 +252,71 @@ TEST(SelfTest, EverySessionTypePassesWithTheProgramsOwnPagesAndLeavesNoFolder)
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_FALSE(QDir(folder).exists()) << "the run left its folder behind";
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "the window outlived the run";
+}
+
+// What a plot panel shows: "curves of" or "image of" and the channels drawn.
+std::string drawn(const gui::PlotPanel& panel)
+{
+    if (const auto image = panel.image()) {
+        return "image of " + std::to_string(image->channel);
+    }
+    std::string text = "curves of";
+    for (const gui::CurveRecord& curve : panel.curves()) {
+        text += ' ';
+        text += std::to_string(curve.channel);
+    }
+    return text;
+}
+
+TEST(SelfTest, EachCaseLabelsItsChannelsAndDrawsItsAnalysisTabFromThem)
+{
+    struct Row {
+        std::string_view kind;
+        std::vector<std::string> types;  // as read back from the session file
+        const char* excitation;          // nullptr: the session has no such setting
+        std::string analysis;            // what the last tab draws
+        const char* reason;
+    };
+    const std::string none = "Not labelled";
+    const std::vector<Row> rows = {
+        {"spectral", {none, none, none, none}, nullptr, "image of 0",
+         "the types adding the file gave; the spectrogram of channel 0"},
+        {"coherence", {"Input", "Output", "Output", "Output"}, nullptr, "curves of 1 2 3",
+         "the types adding the file gave: one coherence curve per output"},
+        {"partial", {"Input", "Input", "Input", "Output"}, nullptr, "image of 3",
+         "three inputs and the one output whose contributions are drawn"},
+        {"tpa",
+         {"FRF input", "FRF output, indicator", "FRF output, indicator", "FRF output, target",
+          none, "Operational indicator", "Operational indicator", "Operational target"},
+         "running", "image of 7",
+         "the first four on the transfer-function file, the last four on the operational one; "
+         "the target's contributions"},
+    };
+    app::ReportLines lines;
+    app::CaseMonitor monitor(lines);
+    const std::unique_ptr<app::MainWindow> window = app::make_main_window();
+    window->hooks() = monitor.hooks();
+    QTemporaryDir folder;
+    for (const Row& row : rows) {
+        app::check_session_type(*window, row.kind, folder.path(),
+                                [&] { monitor.throw_failure(); });
+        const files::Session& session = window->page()->session();
+        std::vector<std::string> types;
+        for (const files::ChannelRecord& channel : session.channels) {
+            types.push_back(channel.type);
+        }
+        EXPECT_EQ(types, row.types) << row.reason;
+        EXPECT_EQ(files::has_setting(session.settings, files::EXCITATION.key),
+                  row.excitation != nullptr)
+            << row.reason;
+        if (row.excitation != nullptr) {
+            EXPECT_EQ(files::setting(session.settings, files::EXCITATION), row.excitation)
+                << row.reason;
+        }
+        const std::string last(files::session_plots(row.kind).back());
+        EXPECT_EQ(drawn(*window->page()->panel(last)), row.analysis) << row.reason;
+    }
+    EXPECT_EQ(lines, app::ReportLines{}) << "no case showed a message";
 }
 
 TEST(SelfTestReport, WritingLeavesTheWholeTextOrNothing)
