@@ -693,17 +693,21 @@ public:
         const std::vector<Link> links = group_links(group);
         for (const Link& link : links) {
             if (!link.hard) continue;
+            // The loader opens these by kind; the library fails on an object of another
+            // kind, so that is refused here.
             if (link.name == "info") {
                 const Object info = object(link.address);
-                if (info.is_dataset()) info_value(info);
+                require(info.is_dataset(), "an info that is no dataset");
+                info_value(info);
             } else if (link.name == "files") {
                 const Object files = object(link.address);
-                if (!files.is_group()) continue;
+                require(files.is_group(), "a files that is no group");
                 // Several links may name one dataset: its header is walked once.
                 std::set<std::uint64_t> walked;
                 for (const Link& member : group_links(files))
                     if (member.hard && walked.insert(member.address).second)
-                        (void)object(member.address);
+                        require(object(member.address).is_dataset(),
+                                "a member of files that is no dataset");
             }
         }
     }

@@ -115,6 +115,11 @@ public:
         files::hdf5::check(H5Adelete_by_name(id(), object, name, H5P_DEFAULT), name);
     }
 
+    void group(const char* name) {
+        files::hdf5::group_handle(
+            H5Gcreate2(id(), name, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), name);
+    }
+
     // A scalar variable-length UTF-8 string attribute or dataset.
     void text_attribute(const char* object, const char* name, const std::string& text) {
         Handle type = files::hdf5::utf8_string_type();

@@ -254,19 +254,72 @@ TEST_F(Refusal, EachLoadMessageWithASmallCraftedFile) {
     }
 }
 
+// Whether loading `path` is refused by our own checks, before the HDF5 library fails on what
+// it decodes: a failure of the library itself means a check is missing.
+::testing::AssertionResult refused_before_the_library(const std::string& path) {
+    try {
+        (void)files::load_session(path);
+    } catch (const common::UserError& e) {
+        if (e.what() != UNREADABLE) return ::testing::AssertionFailure() << e.what();
+        if (!e.cause()) return ::testing::AssertionSuccess();
+        try {
+            std::rethrow_exception(e.cause());
+        } catch (const files::hdf5::LibraryError& library) {
+            return ::testing::AssertionFailure() << "the library failed: " << library.what();
+        } catch (...) {
+        }
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "loaded";
+}
+
+TEST_F(Refusal, ObjectsOfTheWrongKindAreRefusedBeforeTheLibraryOpensThem) {
+    // The loader opens info and the members of files as datasets and files as a group.
+    struct Edit {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const std::vector<Edit> edits = {
+        {"info that is a group",
+         [](const std::string& p) {
+             H5Edit edit(p);
+             edit.remove("info");
+             edit.group("info");
+         }},
+        {"files that is a dataset",
+         [](const std::string& p) {
+             H5Edit edit(p);
+             edit.remove("files");
+             edit.text_dataset("files", "x");
+         }},
+        {"a member of files that is a group",
+         [](const std::string& p) {
+             H5Edit edit(p);
+             edit.remove("files/0001");
+             edit.group("files/0001");
+         }},
+    };
+    for (const Edit& e : edits) {
+        const std::string path = file("bad.orv");
+        files::save_session(path, make_session("spectral"));
+        e.make(path);
+        EXPECT_TRUE(refused_before_the_library(path)) << e.what;
+    }
+}
+
 TEST_F(Refusal, FuzzFindingsAreRefused) {
     // Inputs the fuzzer found (and hand edits of its findings), each of which made the HDF5
     // library loop for ever, read or write past its buffers or take gigabytes: damaged heap
     // collections, text types whose sizes disagree with their stored values, a version number
     // of a bit layout past its own bytes, a damaged dataset layout or group, a local heap whose
-    // free list runs in a circle. They must all be refused before the library reads them.
+    // free list runs in a circle, an info that is a group. They must all be refused before the
+    // library reads them.
     const fs::path folder = fs::path(ORVANE_TEST_DATA) / "data" / "fuzz" / "load_session";
     std::vector<fs::path> inputs;
     for (const auto& entry : fs::directory_iterator(folder)) inputs.push_back(entry.path());
     ASSERT_FALSE(inputs.empty()) << folder;
     for (const fs::path& input : inputs)
-        EXPECT_EQ(user_error_of([&] { (void)files::load_session(input.string()); }), UNREADABLE)
-            << input.filename();
+        EXPECT_TRUE(refused_before_the_library(input.string())) << input.filename();
 }
 
 TEST_F(Refusal, WhatIsMissingOrOutOfRangeButHarmlessIsRepaired) {
